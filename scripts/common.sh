@@ -1,0 +1,35 @@
+# Shared by scripts/run and scripts/test: install missing Debian packages, configure, build.
+set -euo pipefail
+
+LEXO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+LEXO_BUILD="${LEXO_BUILD_DIR:-$LEXO_ROOT/build}"
+
+LEXO_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-multimedia-dev
+  libsqlcipher-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  espeak-ng fonts-dejavu-core
+)
+
+lexo_install_missing() {
+  local missing=()
+  for p in "${LEXO_PACKAGES[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+lexo_build() {
+  cmake -S "$LEXO_ROOT" -B "$LEXO_BUILD" -G Ninja >/dev/null
+  cmake --build "$LEXO_BUILD" -j "$(nproc)"
+}
