@@ -1,0 +1,645 @@
+// The word store against the plainest use of the SQLite C API, side by side on a generated
+// database of 30,000 words with morphemes and groups.
+//
+//   bench_store [--benchmark_filter=...]      (LEXO_BENCH_KEEP=1 keeps the generated database)
+//
+// Each operation runs twice: "Store/<op>" through TWord_DM and the data layer, "Plain/<op>"
+// with prepared statements and rows copied into std:: containers. A summary with the ratio of
+// the two follows the usual table.
+
+#include "uWordDM.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+const int WordCount = 30000;
+const int StepCount = 1000;
+const int ImportCount = 10000;
+const QString Key = QStringLiteral("Quandrelpix_9");
+const char *SearchPattern = "*ab*";
+
+// ---- database generator ----
+
+QString schemaPath()
+{
+    const QByteArray fromEnv = qgetenv("LEXO_SCHEMA");
+    if (!fromEnv.isEmpty())
+        return QString::fromLocal8Bit(fromEnv);
+    const std::filesystem::path here(__FILE__);
+    return QString::fromStdString((here.parent_path().parent_path() / "store" / "schema.sql")
+                                      .string());
+}
+
+void check(sqlite3 *db, int rc, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+void exec(sqlite3 *db, const std::string &sql)
+{
+    check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
+}
+
+sqlite3 *openPlain(const QString &path, bool create)
+{
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path.toStdString());
+    const QByteArray key = Key.toUtf8();
+    check(db, sqlite3_key(db, key.constData(), int(key.size())), "key");
+    sqlite3_busy_timeout(db, 5000);
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=NORMAL");
+    return db;
+}
+
+class Generator
+{
+public:
+    explicit Generator(unsigned seed) : m_random(seed) {}
+
+    std::string letters(int minLength, int maxLength)
+    {
+        std::uniform_int_distribution<int> length(minLength, maxLength);
+        std::uniform_int_distribution<int> letter('a', 'z');
+        std::string text(size_t(length(m_random)), 'a');
+        for (char &c : text)
+            c = char(letter(m_random));
+        return text;
+    }
+
+    std::string sentence(int maxLength)
+    {
+        std::string text;
+        const int target = number(0, maxLength);
+        while (int(text.size()) < target)
+            text += letters(2, 9) + ' ';
+        return text;
+    }
+
+    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    bool chance(int percent) { return number(1, 100) <= percent; }
+
+private:
+    std::mt19937 m_random;
+};
+
+struct Morphemes {
+    std::vector<std::string> prefixes, roots, suffixes;
+};
+
+Morphemes insertGroups(sqlite3 *db, Generator &gen)
+{
+    Morphemes forms;
+    sqlite3_stmt *group = nullptr;
+    sqlite3_stmt *factor = nullptr;
+    check(db, sqlite3_prepare_v2(db, "INSERT INTO FactorGroup (GroupID, Class, FactorString, "
+                                     "EnglishMeanings, NativeMeanings) VALUES (?,?,?,?,?)",
+                                 -1, &group, nullptr), "prepare");
+    check(db, sqlite3_prepare_v2(db, "INSERT INTO WordFactor (Factor, GroupID) VALUES (?,?)", -1,
+                                 &factor, nullptr), "prepare");
+    const struct {
+        const char *cls;
+        int groups;
+        std::vector<std::string> *out;
+    } classes[] = {{"P", 100, &forms.prefixes}, {"R", 200, &forms.roots}, {"S", 60, &forms.suffixes}};
+    std::set<std::string> used;
+    int id = 0;
+    for (const auto &c : classes) {
+        for (int g = 0; g < c.groups; ++g) {
+            ++id;
+            std::string shown;
+            const int count = gen.number(1, 3);
+            for (int f = 0; f < count; ++f) {
+                std::string form;
+                do {
+                    form = gen.letters(2, 5);
+                } while (!used.insert(form).second);
+                c.out->push_back(form);
+                shown += (f ? ", " : "") + form;
+                sqlite3_bind_text(factor, 1, form.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(factor, 2, id);
+                check(db, sqlite3_step(factor), "factor");
+                sqlite3_reset(factor);
+            }
+            const std::string english = gen.sentence(40);
+            sqlite3_bind_int(group, 1, id);
+            sqlite3_bind_text(group, 2, c.cls, -1, SQLITE_STATIC);
+            sqlite3_bind_text(group, 3, shown.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(group, 4, english.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(group, 5, "\xe8\xaf\x8d\xe6\xa0\xb9", -1, SQLITE_STATIC);
+            check(db, sqlite3_step(group), "group");
+            sqlite3_reset(group);
+        }
+    }
+    sqlite3_finalize(group);
+    sqlite3_finalize(factor);
+    return forms;
+}
+
+void insertWords(sqlite3 *db, Generator &gen, const Morphemes &forms)
+{
+    sqlite3_stmt *word = nullptr;
+    check(db, sqlite3_prepare_v2(
+                  db,
+                  "INSERT INTO Words (Word, WaveFileName, PhoneticSymbol, NativeMeanings, "
+                  "EnglishMeanings, GREFrequency, IsInTOEFL, IsInGREFrequency, Prefix, Root, "
+                  "Suffix, MemoryHelp, SynonymWords, AnalogyItems, AntonymItems, ExampleItems, "
+                  "TestItems, Length, LearnLevel, ShowCount, IsChanged, IsInUserList1, "
+                  "IsInUserList2, WordFrequencyLevel, ReverseWord) VALUES "
+                  "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                  -1, &word, nullptr), "prepare");
+    auto pick = [&](const std::vector<std::string> &list) {
+        return list[size_t(gen.number(0, int(list.size()) - 1))];
+    };
+    std::set<std::string> used;
+    for (int i = 0; i < WordCount; ++i) {
+        std::string text;
+        do {
+            text = gen.letters(3, 12);
+        } while (!used.insert(text).second);
+        const std::string reverse(text.rbegin(), text.rend());
+        const std::string native = "\xe4\xb8\xad\xe6\x96\x87\xe9\x87\x8a\xe4\xb9\x89 " + gen.letters(2, 6);
+        sqlite3_bind_text(word, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(word, 2, (text.substr(0, 11) + ".wav").c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(word, 3, ("'" + text + "'").c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(word, 4, native.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(word, 5, gen.sentence(60).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(word, 6, gen.number(0, 50));
+        sqlite3_bind_int(word, 7, gen.chance(30));
+        sqlite3_bind_int(word, 8, gen.chance(20));
+        if (gen.chance(40))
+            sqlite3_bind_text(word, 9, pick(forms.prefixes).c_str(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(word, 9);
+        sqlite3_bind_text(word, 10, pick(forms.roots).c_str(), -1, SQLITE_TRANSIENT);
+        if (gen.chance(40))
+            sqlite3_bind_text(word, 11, pick(forms.suffixes).c_str(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(word, 11);
+        for (int memo = 12; memo <= 17; ++memo) {
+            const std::string t = gen.sentence(memo <= 13 ? 60 : 200);
+            sqlite3_bind_text(word, memo, t.c_str(), -1, SQLITE_TRANSIENT);
+        }
+        sqlite3_bind_int(word, 18, int(text.size()));
+        const char *levels[] = {"A", "B", "C", "C"};
+        sqlite3_bind_text(word, 19, levels[gen.number(0, 3)], -1, SQLITE_STATIC);
+        sqlite3_bind_int(word, 20, gen.number(0, 40));
+        sqlite3_bind_int(word, 21, gen.chance(5));
+        sqlite3_bind_int(word, 22, gen.chance(10));
+        sqlite3_bind_int(word, 23, gen.chance(10));
+        sqlite3_bind_int(word, 24, gen.number(1, 20));
+        sqlite3_bind_text(word, 25, reverse.c_str(), -1, SQLITE_TRANSIENT);
+        check(db, sqlite3_step(word), "word");
+        sqlite3_reset(word);
+        sqlite3_clear_bindings(word);
+    }
+    sqlite3_finalize(word);
+}
+
+QString generateDatabase(const QString &dir)
+{
+    QFile schemaFile(schemaPath());
+    if (!schemaFile.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + schemaPath().toStdString() +
+                                 " (set LEXO_SCHEMA)");
+    const QString path = QDir(dir).filePath(QStringLiteral("Lexomantis.dll"));
+    sqlite3 *db = openPlain(path, true);
+    Generator gen(20260101);
+    exec(db, "BEGIN");
+    exec(db, schemaFile.readAll().toStdString());
+    const Morphemes forms = insertGroups(db, gen);
+    insertWords(db, gen, forms);
+    exec(db, "COMMIT");
+    sqlite3_close(db);
+    return path;
+}
+
+// ---- the plain way ----
+
+using Cell = std::variant<std::monostate, qint64, double, std::string>;
+using Rows = std::vector<std::vector<Cell>>;
+
+struct Plain {
+    sqlite3 *db = nullptr;
+    std::map<std::string, sqlite3_stmt *> statements;
+
+    sqlite3_stmt *prepared(const std::string &sql)
+    {
+        sqlite3_stmt *&stmt = statements[sql];
+        if (!stmt)
+            check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), sql.c_str());
+        sqlite3_reset(stmt);
+        return stmt;
+    }
+
+    // Steps a bound statement and copies every column of every row.
+    static void readAll(sqlite3_stmt *stmt, Rows &rows)
+    {
+        rows.clear();
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<Cell> row(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    row[size_t(c)] = qint64(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_FLOAT:
+                    row[size_t(c)] = sqlite3_column_double(stmt, c);
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    row[size_t(c)] = std::string(
+                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                        size_t(sqlite3_column_bytes(stmt, c)));
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+
+    void close()
+    {
+        for (auto &[sql, stmt] : statements)
+            sqlite3_finalize(stmt);
+        statements.clear();
+        sqlite3_close(db);
+        db = nullptr;
+    }
+};
+
+QString DatabasePath;
+TWord_DM *Store = nullptr;
+Plain PlainDb;
+std::vector<std::string> ImportWords; // half present, half new ("zz" + number)
+
+void openWordSet()
+{
+    Store->Word_Q->close();
+    Store->Word_Q->clearSql();
+    Store->Word_Q->addSql(QStringLiteral("Select * from Words where 1=1  "));
+    Store->Word_Q->addSql(QStringLiteral(" and  1 = 1  order by Word"));
+    Store->Word_Q->open();
+}
+
+void removeImportedWords()
+{
+    exec(PlainDb.db, "DELETE FROM Words WHERE Word LIKE 'zz%'");
+}
+
+// ---- benchmarks ----
+
+void Store_FirstOpen(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TWord_DM dm; // a new connection: the key derivation is part of it
+        dm.Word_Q->setSql(QStringLiteral("Select * from Words where 1=1   order by Word"));
+        dm.Word_Q->open();
+        benchmark::DoNotOptimize(dm.Word_Q->recordCount());
+    }
+    Word_DM = Store;
+}
+
+void Plain_FirstOpen(benchmark::State &state)
+{
+    for (auto _ : state) {
+        sqlite3 *db = openPlain(DatabasePath, false);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT *, rowid FROM Words ORDER BY Word", -1, &stmt, nullptr);
+        Rows rows;
+        Plain::readAll(stmt, rows);
+        benchmark::DoNotOptimize(rows.size());
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+}
+
+void Store_OpenAll(benchmark::State &state)
+{
+    for (auto _ : state) {
+        openWordSet();
+        benchmark::DoNotOptimize(Store->Word_Q->recordCount());
+    }
+}
+
+void Plain_OpenAll(benchmark::State &state)
+{
+    Rows rows;
+    for (auto _ : state) {
+        sqlite3_stmt *stmt = PlainDb.prepared("SELECT *, rowid FROM Words WHERE 1=1 ORDER BY Word");
+        Plain::readAll(stmt, rows);
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+void Store_StepAndPost(benchmark::State &state)
+{
+    openWordSet();
+    for (auto _ : state) {
+        Store->Word_Q->first();
+        for (int i = 0; i < StepCount; ++i) {
+            Store->Word_Q->edit();
+            Store->Word_Q->setValue(QStringLiteral("ShowCount"),
+                                    Store->Word_Q->asInteger(QStringLiteral("ShowCount")) + 1);
+            Store->Word_Q->post();
+            Store->Word_Q->next();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * StepCount);
+}
+
+void Plain_StepAndPost(benchmark::State &state)
+{
+    Rows rows;
+    Plain::readAll(PlainDb.prepared("SELECT ShowCount, rowid FROM Words ORDER BY Word"), rows);
+    for (auto _ : state) {
+        for (int i = 0; i < StepCount; ++i) {
+            auto &row = rows[size_t(i)];
+            const qint64 count = std::get<qint64>(row[0]) + 1;
+            sqlite3_stmt *stmt = PlainDb.prepared("UPDATE Words SET ShowCount=? WHERE rowid=?");
+            sqlite3_bind_int64(stmt, 1, count);
+            sqlite3_bind_int64(stmt, 2, std::get<qint64>(row[1]));
+            check(PlainDb.db, sqlite3_step(stmt), "update");
+            row[0] = count;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * StepCount);
+}
+
+void Store_ClearUserList(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Store->ClearUserList(1));
+}
+
+void Plain_ClearUserList(benchmark::State &state)
+{
+    for (auto _ : state) {
+        check(PlainDb.db, sqlite3_step(PlainDb.prepared("UPDATE Words SET IsInUserList1=0")),
+              "clear");
+        benchmark::DoNotOptimize(sqlite3_changes(PlainDb.db));
+    }
+}
+
+void Store_ImportWord(benchmark::State &state)
+{
+    std::vector<QString> words;
+    for (const std::string &w : ImportWords)
+        words.push_back(QString::fromStdString(w));
+    const QString english = QStringLiteral("an imported definition");
+    const QString native = QStringLiteral("导入的释义");
+    for (auto _ : state) {
+        for (const QString &word : words)
+            benchmark::DoNotOptimize(Store->ImportWord(word, 2, english, native));
+        state.PauseTiming();
+        removeImportedWords();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ImportCount);
+}
+
+void Plain_ImportWord(benchmark::State &state)
+{
+    const std::string english = "an imported definition";
+    const std::string native = "\xe5\xaf\xbc\xe5\x85\xa5\xe7\x9a\x84\xe9\x87\x8a\xe4\xb9\x89";
+    Rows rows;
+    for (auto _ : state) {
+        for (const std::string &word : ImportWords) {
+            sqlite3_stmt *find = PlainDb.prepared(
+                "SELECT Word, EnglishMeanings, NativeMeanings, Length, LearnLevel, ShowCount, "
+                "IsChanged, IsInUserList2, rowid FROM Words WHERE Word=?");
+            sqlite3_bind_text(find, 1, word.c_str(), int(word.size()), SQLITE_STATIC);
+            Plain::readAll(find, rows);
+            if (rows.empty()) {
+                sqlite3_stmt *add = PlainDb.prepared(
+                    "INSERT INTO Words (Word, Length, EnglishMeanings, NativeMeanings, "
+                    "LearnLevel, ShowCount, IsChanged, IsInUserList2) VALUES (?,?,?,?,'C',0,1,1)");
+                sqlite3_bind_text(add, 1, word.c_str(), int(word.size()), SQLITE_STATIC);
+                sqlite3_bind_int(add, 2, int(word.size()));
+                sqlite3_bind_text(add, 3, english.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(add, 4, native.c_str(), -1, SQLITE_STATIC);
+                check(PlainDb.db, sqlite3_step(add), "insert");
+            } else {
+                sqlite3_stmt *update = PlainDb.prepared(
+                    "UPDATE Words SET IsInUserList2=1, EnglishMeanings=?, NativeMeanings=?, "
+                    "IsChanged=1 WHERE rowid=?");
+                sqlite3_bind_text(update, 1, english.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(update, 2, native.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_int64(update, 3, std::get<qint64>(rows[0].back()));
+                check(PlainDb.db, sqlite3_step(update), "update");
+            }
+        }
+        state.PauseTiming();
+        removeImportedWords();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ImportCount);
+}
+
+void Store_PatternSearch(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Store->SearchWords(QString::fromLatin1(SearchPattern));
+        benchmark::DoNotOptimize(Store->Query_Q->recordCount());
+    }
+    state.counters["hits"] = Store->Query_Q->recordCount();
+}
+
+void Plain_PatternSearch(benchmark::State &state)
+{
+    Rows rows;
+    std::string pattern = SearchPattern;
+    for (char &c : pattern)
+        c = c == '*' ? '%' : c;
+    for (auto _ : state) {
+        sqlite3_stmt *stmt =
+            PlainDb.prepared("SELECT *, rowid FROM Words WHERE 1=1 AND Word LIKE ?");
+        sqlite3_bind_text(stmt, 1, pattern.c_str(), -1, SQLITE_STATIC);
+        Plain::readAll(stmt, rows);
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.counters["hits"] = double(rows.size());
+}
+
+void Store_LoadGroup(benchmark::State &state)
+{
+    Store->Root_Q->close();
+    Store->Root_Q->setSql(QStringLiteral("Select * from FactorGroup where Class='R' order by GroupID"));
+    Store->Root_Q->open();
+    qint64 words = 0;
+    for (auto _ : state) {
+        if (Store->Root_Q->eof())
+            Store->Root_Q->first(); // loads the first group again
+        else
+            Store->Root_Q->next(); // loads the next group
+        words += Store->RootWord_Q->recordCount();
+    }
+    state.counters["words/group"] = double(words) / double(state.iterations());
+}
+
+void Plain_LoadGroup(benchmark::State &state)
+{
+    Rows groups, words, forms;
+    Plain::readAll(
+        PlainDb.prepared("SELECT GroupID FROM FactorGroup WHERE Class='R' ORDER BY GroupID"),
+        groups);
+    size_t at = 0;
+    qint64 total = 0;
+    for (auto _ : state) {
+        const qint64 id = std::get<qint64>(groups[at][0]);
+        at = (at + 1) % groups.size();
+        sqlite3_stmt *stmt = PlainDb.prepared(
+            "SELECT Word,WaveFileName,PhoneticSymbol, EnglishMeanings,NativeMeanings, "
+            "Prefix,Prefix_,Root,Root_,Suffix,Suffix_ FROM Words WHERE Root IN (SELECT Factor "
+            "FROM WordFactor WHERE GroupID=?) AND 1 = 1");
+        sqlite3_bind_int64(stmt, 1, id);
+        Plain::readAll(stmt, words);
+        stmt = PlainDb.prepared("SELECT *, rowid FROM WordFactor WHERE GroupID=?");
+        sqlite3_bind_int64(stmt, 1, id);
+        Plain::readAll(stmt, forms);
+        total += qint64(words.size());
+    }
+    state.counters["words/group"] = double(total) / double(state.iterations());
+}
+
+// Prints the usual table and then each Store/Plain pair with its ratio.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &reports) override
+    {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run &run : reports) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const std::string name = run.benchmark_name();
+            const double ms =
+                run.GetAdjustedRealTime() *
+                (run.time_unit == benchmark::kMillisecond   ? 1.0
+                 : run.time_unit == benchmark::kMicrosecond ? 1e-3
+                 : run.time_unit == benchmark::kNanosecond  ? 1e-6
+                                                            : 1e3);
+            const auto slash = name.find('/');
+            const std::string way = name.substr(0, slash);
+            std::string op = name.substr(slash + 1);
+            op = op.substr(0, op.find('/'));
+            (way == "Store" ? m_store : m_plain)[op] = ms;
+            if (!m_order.count(op))
+                m_order[op] = int(m_order.size());
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::vector<std::string> ops(m_order.size());
+        for (const auto &[op, index] : m_order)
+            ops[size_t(index)] = op;
+        std::printf("\n%-16s %14s %14s %8s  %s\n", "operation", "store ms", "plain ms", "ratio",
+                    "per item (store / plain)");
+        for (const std::string &op : ops) {
+            if (!m_store.count(op) || !m_plain.count(op))
+                continue;
+            const double s = m_store[op], p = m_plain[op];
+            const int items = op == "StepAndPost" ? StepCount
+                              : op == "ImportWord" ? ImportCount
+                                                   : 0;
+            std::printf("%-16s %14.3f %14.3f %7.2fx", op.c_str(), s, p, p > 0 ? s / p : 0.0);
+            if (items)
+                std::printf("  %.4f ms / %.4f ms", s / items, p / items);
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> m_store, m_plain;
+    std::map<std::string, int> m_order;
+};
+
+void registerPair(const char *op, void (*store)(benchmark::State &),
+                  void (*plain)(benchmark::State &), int iterations = 0)
+{
+    auto *a = benchmark::RegisterBenchmark((std::string("Store/") + op).c_str(), store);
+    auto *b = benchmark::RegisterBenchmark((std::string("Plain/") + op).c_str(), plain);
+    for (auto *bench : {a, b}) {
+        bench->Unit(benchmark::kMillisecond);
+        if (iterations)
+            bench->Iterations(iterations);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("LEXO_BENCH_KEEP")); // to look at it afterwards
+    try {
+        std::fprintf(stderr, "Generating %d words in %s ...\n", WordCount,
+                     qPrintable(dir.path()));
+        DatabasePath = generateDatabase(dir.path());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    QDir::setCurrent(dir.path());
+    qputenv("LEXOMANTIS_DATABASE_PASSWORD", Key.toUtf8());
+    TWord_DM store;
+    Store = &store;
+    PlainDb.db = openPlain(DatabasePath, false);
+
+    // Half of the imported words are present, half are new.
+    {
+        Rows rows;
+        Plain::readAll(PlainDb.prepared("SELECT Word FROM Words ORDER BY rowid"), rows);
+        for (int i = 0; i < ImportCount / 2; ++i)
+            ImportWords.push_back(std::get<std::string>(rows[size_t(i * 5)][0]));
+        for (int i = 0; i < ImportCount / 2; ++i)
+            ImportWords.push_back("zz" + std::to_string(i));
+    }
+
+    registerPair("FirstOpen", Store_FirstOpen, Plain_FirstOpen, 5);
+    registerPair("OpenAll", Store_OpenAll, Plain_OpenAll);
+    registerPair("StepAndPost", Store_StepAndPost, Plain_StepAndPost);
+    registerPair("ClearUserList", Store_ClearUserList, Plain_ClearUserList);
+    registerPair("ImportWord", Store_ImportWord, Plain_ImportWord, 3);
+    registerPair("PatternSearch", Store_PatternSearch, Plain_PatternSearch);
+    registerPair("LoadGroup", Store_LoadGroup, Plain_LoadGroup);
+
+    SummaryReporter reporter;
+    try {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    PlainDb.close();
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "CommonDialogs.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+ColorDialog::Responder &colorResponder()
+{
+    static ColorDialog::Responder r;
+    return r;
+}
+FontDialog::Responder &fontResponder()
+{
+    static FontDialog::Responder r;
+    return r;
+}
+SaveDialog::Responder &saveResponder()
+{
+    static SaveDialog::Responder r;
+    return r;
+}
+
+void paintSwatch(QPushButton *button, TColor color)
+{
+    button->setStyleSheet(QStringLiteral("background-color: %1;").arg(ToQColor(ColorToRGB(color)).name()));
+}
+} // namespace
+
+void ColorDialog::setResponder(Responder r) { colorResponder() = std::move(r); }
+void FontDialog::setResponder(Responder r) { fontResponder() = std::move(r); }
+void SaveDialog::setResponder(Responder r) { saveResponder() = std::move(r); }
+
+bool ColorDialog::Execute(QWidget *owner)
+{
+    if (colorResponder())
+        return colorResponder()(*this);
+    const QColor chosen = QColorDialog::getColor(ToQColor(ColorToRGB(Color)), owner);
+    if (!chosen.isValid())
+        return false;
+    Color = FromQColor(chosen);
+    return true;
+}
+
+bool FontDialog::Execute(QWidget *owner)
+{
+    if (fontResponder())
+        return fontResponder()(*this);
+
+    // Qt's font dialog has no colour: embed it and add a colour button, as the font dialog
+    // the learner knows shows the colour among its effects.
+    QDialog dialog(owner);
+    dialog.setWindowTitle(QObject::tr("Font"));
+    auto *fontWidget = new QFontDialog(Font, &dialog);
+    fontWidget->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fontWidget->setWindowFlags(Qt::Widget);
+    auto *colorButton = new QPushButton(QObject::tr("Color..."), &dialog);
+    TColor color = Color;
+    paintSwatch(colorButton, color);
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor c = QColorDialog::getColor(ToQColor(ColorToRGB(color)), &dialog);
+        if (c.isValid()) {
+            color = FromQColor(c);
+            paintSwatch(colorButton, color);
+        }
+    });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(colorButton);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fontWidget);
+    layout->addLayout(bottom);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    Font = fontWidget->currentFont();
+    Color = color;
+    return true;
+}
+
+QString ToQtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i < parts.size(); i += 2)
+        out << parts[i];
+    return out.join(QStringLiteral(";;"));
+}
+
+bool SaveDialog::Execute(QWidget *owner)
+{
+    if (saveResponder())
+        return saveResponder()(*this);
+    const QString name = QFileDialog::getSaveFileName(owner, QString(), FileName, ToQtFileFilter(Filter),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    if (name.isEmpty())
+        return false;
+    FileName = name;
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Color.h"
+
+#include <QFont>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The window keeps one font dialog and one colour dialog for all its commands: whatever a command
+// does not preset keeps what the previous use left. Tests answer them through a responder.
+class ColorDialog
+{
+public:
+    TColor Color = clBlack;
+    bool Execute(QWidget *owner); // true on OK; Color then holds the choice
+
+    using Responder = std::function<bool(ColorDialog &)>;
+    static void setResponder(Responder r);
+};
+
+class FontDialog
+{
+public:
+    QFont Font{QStringLiteral("MS Sans Serif"), 8};
+    TColor Color = clWindowText;
+    quint8 Charset = 1;
+    bool Execute(QWidget *owner); // true on OK; Font/Color then hold the choice
+
+    using Responder = std::function<bool(FontDialog &)>;
+    static void setResponder(Responder r);
+};
+
+// Save-file dialog with a filter in the old "Text File (*.txt)|*.txt" form.
+class SaveDialog
+{
+public:
+    QString Filter;
+    QString FileName;
+    bool Execute(QWidget *owner);
+
+    using Responder = std::function<bool(SaveDialog &)>;
+    static void setResponder(Responder r);
+};
+
+// "Text File (*.txt)|*.txt" -> "Text File (*.txt)"
+QString ToQtFileFilter(const QString &filter);

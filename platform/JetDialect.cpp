@@ -1,0 +1,133 @@
+#include "JetDialect.h"
+
+#include <QStringList>
+
+namespace {
+
+bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+} // namespace
+
+QList<SqlToken> tokenizeSql(const QString &sql)
+{
+    QList<SqlToken> tokens;
+    const int n = sql.size();
+    int i = 0;
+    auto push = [&](SqlToken::Kind kind, int start, int end) {
+        if (kind == SqlToken::Space && !tokens.isEmpty() && tokens.last().kind == SqlToken::Space) {
+            tokens.last().length = end - tokens.last().start;
+            return;
+        }
+        tokens.append({kind, start, end - start});
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const int start = i;
+        if (c.isSpace()) {
+            while (i < n && sql.at(i).isSpace())
+                ++i;
+            push(SqlToken::Space, start, i);
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+            push(SqlToken::Space, start, i);
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+            push(SqlToken::Space, start, i);
+        } else if (c == u'\'') {
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == u'\'') {
+                    if (i + 1 < n && sql.at(i + 1) == u'\'') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            push(SqlToken::String, start, i);
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == close) {
+                    if (close != u']' && i + 1 < n && sql.at(i + 1) == close) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            push(SqlToken::QuotedName, start, i);
+        } else if (c == u':' && i + 1 < n && isWordStart(sql.at(i + 1))) {
+            i += 2;
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            push(SqlToken::Param, start, i);
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            push(SqlToken::Word, start, i);
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
+            while (i < n && (sql.at(i).isDigit() || sql.at(i) == u'.'))
+                ++i;
+            push(SqlToken::Number, start, i);
+        } else {
+            ++i;
+            if (i < n) {
+                const QString two = sql.mid(start, 2);
+                if (two == QLatin1String("<>") || two == QLatin1String("<=") ||
+                    two == QLatin1String(">=") || two == QLatin1String("!=") ||
+                    two == QLatin1String("==") || two == QLatin1String("||"))
+                    ++i;
+            }
+            push(SqlToken::Symbol, start, i);
+        }
+    }
+    return tokens;
+}
+
+QString jetToSqlite(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    const QList<SqlToken> tokens = tokenizeSql(sql);
+    for (int t = 0; t < tokens.size(); ++t) {
+        const SqlToken &tok = tokens.at(t);
+        const QString text = tok.text(sql);
+        // A qualified name such as T.True is a column, not the constant.
+        const bool qualified = t > 0 && tokens.at(t - 1).kind == SqlToken::Symbol &&
+                               sql.at(tokens.at(t - 1).start) == u'.';
+        if (tok.kind == SqlToken::Word && !qualified) {
+            if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+                out += u'1';
+                continue;
+            }
+            if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+                out += u'0';
+                continue;
+            }
+        }
+        out += text;
+    }
+    return out;
+}
+
+QStringList sqlParameterNames(const QString &sql)
+{
+    QStringList names;
+    for (const SqlToken &tok : tokenizeSql(sql)) {
+        if (tok.kind != SqlToken::Param)
+            continue;
+        const QString name = sql.mid(tok.start + 1, tok.length - 1);
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    return names;
+}

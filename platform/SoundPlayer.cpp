@@ -1,0 +1,74 @@
+#include "SoundPlayer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace platform {
+
+SoundPlayer::SoundPlayer(QObject *parent) : QObject(parent) {}
+
+SoundPlayer::~SoundPlayer()
+{
+    stop();
+}
+
+void SoundPlayer::play(const QString &path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return;
+    stop();
+    // A fresh effect per sound: it cuts the old one off for sure and rereads a file that changed.
+    // QSoundEffect decodes the wave itself, so no media framework plug-in is needed.
+    m_effect = new QSoundEffect(this);
+    m_effect->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    m_effect->play();
+    m_currentFile = path;
+}
+
+void SoundPlayer::stop()
+{
+    if (m_effect) {
+        m_effect->stop();
+        delete m_effect.data();
+    }
+    m_currentFile.clear();
+}
+
+namespace {
+
+SoundObserver &soundObserver()
+{
+    static SoundObserver observer;
+    return observer;
+}
+
+SoundPlayer *applicationPlayer()
+{
+    static QPointer<SoundPlayer> player;
+    if (!player && QCoreApplication::instance())
+        player = new SoundPlayer(QCoreApplication::instance());
+    return player;
+}
+
+} // namespace
+
+void playSound(const QString &path)
+{
+    if (soundObserver()) {
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            soundObserver()(path);
+        return;
+    }
+    if (SoundPlayer *player = applicationPlayer())
+        player->play(path);
+}
+
+void setSoundObserver(SoundObserver observer)
+{
+    soundObserver() = std::move(observer);
+}
+
+} // namespace platform

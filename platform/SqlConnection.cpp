@@ -1,0 +1,380 @@
+#include "SqlConnection.h"
+
+#include "JetDialect.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+const int busyTimeoutMs = 5000;
+
+QString engineMessage(sqlite3 *db, int code)
+{
+    if (db)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(code));
+}
+
+struct ConnectionPair {
+    QString key;
+    QString value;
+};
+
+// Splits "Key=Value;..." with values optionally in double or single quotes (quote doubled
+// inside).
+QList<ConnectionPair> parseConnectionString(const QString &text)
+{
+    QList<ConnectionPair> pairs;
+    const int n = text.size();
+    int i = 0;
+    while (i < n) {
+        int eq = i;
+        while (eq < n && text.at(eq) != u'=' && text.at(eq) != u';')
+            ++eq;
+        ConnectionPair pair;
+        pair.key = text.mid(i, eq - i).trimmed();
+        i = eq;
+        if (i < n && text.at(i) == u'=') {
+            ++i;
+            while (i < n && text.at(i) == u' ')
+                ++i;
+            if (i < n && (text.at(i) == u'"' || text.at(i) == u'\'')) {
+                const QChar quote = text.at(i++);
+                while (i < n) {
+                    if (text.at(i) == quote) {
+                        if (i + 1 < n && text.at(i + 1) == quote) {
+                            pair.value += quote;
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    pair.value += text.at(i++);
+                }
+                while (i < n && text.at(i) != u';')
+                    ++i;
+            } else {
+                const int start = i;
+                while (i < n && text.at(i) != u';')
+                    ++i;
+                pair.value = text.mid(start, i - start).trimmed();
+            }
+        }
+        if (i < n && text.at(i) == u';')
+            ++i;
+        if (!pair.key.isEmpty())
+            pairs.append(pair);
+    }
+    return pairs;
+}
+
+void bindNamedParams(sqlite3_stmt *stmt, const SqlParams &params)
+{
+    if (!stmt)
+        return;
+    for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
+        const char *name = sqlite3_bind_parameter_name(stmt, i);
+        if (!name || (name[0] != ':' && name[0] != '@' && name[0] != '$'))
+            continue;
+        const QString key = QString::fromUtf8(name + 1);
+        QVariant value;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
+                value = it.value();
+                break;
+            }
+        }
+        bindSqlValue(stmt, i, value);
+    }
+}
+
+} // namespace
+
+SqlError::SqlError(const QString &message, int code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+{
+}
+
+SqlConnection::SqlConnection(QObject *parent) : QObject(parent) {}
+
+SqlConnection::~SqlConnection() { close(); }
+
+void SqlConnection::open(const QString &path, const QString &password)
+{
+    close();
+    const QString file = QFileInfo(path).absoluteFilePath();
+    auto fail = [&](sqlite3 *db, int code) {
+        const QString message =
+            QStringLiteral("Cannot open database \"%1\": %2").arg(file, engineMessage(db, code));
+        sqlite3_close_v2(db);
+        throw SqlError(message, code);
+    };
+    sqlite3 *db = nullptr;
+    // No SQLITE_OPEN_CREATE: a missing file is an error, never a new empty database.
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        fail(db, rc);
+    if (!password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        rc = sqlite3_key(db, key.constData(), int(key.size()));
+        if (rc != SQLITE_OK)
+            fail(db, rc);
+    }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // A wrong key only shows when the first page is read.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(db, rc);
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(db, rc);
+    m_db = db;
+    m_fileName = file;
+}
+
+void SqlConnection::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        m_fileName.clear();
+    }
+}
+
+void SqlConnection::setConnectionString(const QString &connectionString)
+{
+    close();
+    m_connectionString = connectionString;
+}
+
+void SqlConnection::ensureOpen()
+{
+    if (m_db)
+        return;
+    QString source = connectionStringValue(m_connectionString, QStringLiteral("Data Source"));
+    if (source.isEmpty())
+        throw SqlError(QStringLiteral("No database file is named in the connection string"));
+    source.replace(u'\\', u'/');
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(source));
+    open(path, connectionStringValue(m_connectionString,
+                                     QStringLiteral("Jet OLEDB:Database Password")));
+}
+
+QString SqlConnection::connectionStringValue(const QString &connectionString, const QString &key)
+{
+    for (const ConnectionPair &pair : parseConnectionString(connectionString)) {
+        if (pair.key.compare(key, Qt::CaseInsensitive) == 0)
+            return pair.value;
+    }
+    return {};
+}
+
+QString SqlConnection::quoteConnectionValue(const QString &value)
+{
+    const bool plain = !value.isEmpty() && !value.contains(u';') && !value.contains(u'"') &&
+                       !value.contains(u'\'') && value.trimmed() == value;
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+int SqlConnection::execute(const QString &sql, const SqlParams &params)
+{
+    ensureOpen();
+    // Several statements may follow each other; the count is that of the last one.
+    QString rest = jetToSqlite(sql);
+    int changes = 0;
+    while (!rest.trimmed().isEmpty()) {
+        sqlite3_stmt *stmt = nullptr;
+        const void *tail = nullptr;
+        const int rc = sqlite3_prepare16_v2(m_db, rest.utf16(), int(rest.size() * 2), &stmt, &tail);
+        if (rc != SQLITE_OK)
+            throw SqlError(engineMessage(m_db, rc), rc);
+        const int consumed =
+            int((static_cast<const char16_t *>(tail) - reinterpret_cast<const char16_t *>(rest.utf16())));
+        rest = rest.mid(consumed);
+        if (!stmt)
+            continue;
+        bindNamedParams(stmt, params);
+        int step;
+        while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (step != SQLITE_DONE) {
+            const QString message = engineMessage(m_db, step);
+            sqlite3_finalize(stmt);
+            throw SqlError(message, step);
+        }
+        sqlite3_finalize(stmt);
+        changes = sqlite3_changes(m_db);
+    }
+    return changes;
+}
+
+void SqlConnection::createDatabase(const QString &path, const QString &password,
+                                   const QString &script)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(file))
+        throw SqlError(QStringLiteral("Cannot create database \"%1\": the file exists").arg(file));
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK && !password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        rc = sqlite3_key(db, key.constData(), int(key.size()));
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QStringLiteral("Cannot create database \"%1\": %2")
+                                    .arg(file, engineMessage(db, rc));
+        sqlite3_close_v2(db);
+        throw SqlError(message, rc);
+    }
+    sqlite3_close_v2(db);
+}
+
+qint64 SqlConnection::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+// --- SqlStatement ---
+
+SqlStatement::SqlStatement(SqlConnection &connection, const QString &sql) : m_connection(connection)
+{
+    if (sql.isEmpty())
+        return;
+    connection.ensureOpen();
+    const int rc = sqlite3_prepare16_v2(connection.handle(), sql.utf16(), int(sql.size() * 2),
+                                        &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage(connection.handle(), rc);
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw SqlError(message, rc);
+    }
+    if (!m_stmt)
+        throw SqlError(QStringLiteral("Empty statement"));
+}
+
+SqlStatement::~SqlStatement() { sqlite3_finalize(m_stmt); }
+
+void SqlStatement::bindParams(const SqlParams &params) { bindNamedParams(m_stmt, params); }
+
+void SqlStatement::bind(int index, const QVariant &value) { bindSqlValue(m_stmt, index, value); }
+
+bool SqlStatement::step()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw SqlError(engineMessage(m_connection.handle(), rc), rc);
+}
+
+void SqlStatement::reset()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+}
+
+int SqlStatement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+
+static QString fromUtf16(const void *text)
+{
+    return text ? QString::fromUtf16(static_cast<const char16_t *>(text)) : QString();
+}
+
+QString SqlStatement::columnName(int column) const
+{
+    return fromUtf16(sqlite3_column_name16(m_stmt, column));
+}
+
+QString SqlStatement::columnDeclType(int column) const
+{
+    return fromUtf16(sqlite3_column_decltype16(m_stmt, column));
+}
+
+QString SqlStatement::columnTable(int column) const
+{
+    return fromUtf16(sqlite3_column_table_name16(m_stmt, column));
+}
+
+QString SqlStatement::columnOrigin(int column) const
+{
+    return fromUtf16(sqlite3_column_origin_name16(m_stmt, column));
+}
+
+QVariant SqlStatement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_BLOB: {
+        const char *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, column)));
+    }
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const void *text = sqlite3_column_text16(m_stmt, column);
+        const int bytes = sqlite3_column_bytes16(m_stmt, column);
+        return QVariant(QString::fromUtf16(static_cast<const char16_t *>(text), bytes / 2));
+    }
+    }
+}
+
+void bindSqlValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (!stmt)
+        return;
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QString text = value.toString();
+        sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}

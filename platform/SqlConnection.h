@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Every failure of the data layer (engine errors, refused posts, misuse) is thrown as this.
+class SqlError : public std::runtime_error
+{
+public:
+    explicit SqlError(const QString &message, int code = 0);
+    QString message() const { return m_message; }
+    int code() const { return m_code; } // SQLite result code, 0 when not from the engine
+
+private:
+    QString m_message;
+    int m_code;
+};
+
+// Parameter values by name (no colon); names are matched without regard to case.
+using SqlParams = QHash<QString, QVariant>;
+
+class SqlConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SqlConnection(QObject *parent = nullptr);
+    ~SqlConnection() override;
+
+    // Opens an existing database file read-write (never creates one). An empty password means
+    // a plain SQLite file, otherwise it is the SQLCipher key. Throws SqlError naming the file.
+    void open(const QString &path, const QString &password);
+    void close();
+    bool connected() const { return m_db != nullptr; }
+    QString fileName() const { return m_fileName; } // absolute path while connected
+
+    // Jet-style "Key=Value;Key=Value" text; "Data Source" and "Jet OLEDB:Database Password"
+    // are used, the rest is kept as it is. Setting it closes an open connection.
+    void setConnectionString(const QString &connectionString);
+    QString connectionString() const { return m_connectionString; }
+    // Opens from the connection string unless connected; a relative "Data Source" resolves
+    // against the current directory at this moment ("\" counts as "/").
+    void ensureOpen();
+
+    // Value of one key of a connection string ("" when absent); quoted values are unquoted.
+    static QString connectionStringValue(const QString &connectionString, const QString &key);
+    // A value written so that it survives the parser above (quoted when it holds ; " or blanks).
+    static QString quoteConnectionValue(const QString &value);
+
+    // Runs one statement (after the dialect step), binding :Name parameters; returns the number
+    // of rows it changed. Opens lazily like a data set does.
+    int execute(const QString &sql, const SqlParams &params = {});
+
+    qint64 lastInsertRowId() const;
+
+    // For tools and tests that build databases: creates a new file (refuses an existing one)
+    // with the given key and runs `script` (SQLite dialect, several statements) in it.
+    static void createDatabase(const QString &path, const QString &password,
+                               const QString &script);
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_fileName;
+    QString m_connectionString;
+};
+
+// One prepared statement on a connection; thin RAII over sqlite3_stmt.
+class SqlStatement
+{
+public:
+    // `sql` must already be in the SQLite dialect. Throws SqlError when it does not prepare.
+    SqlStatement(SqlConnection &connection, const QString &sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement &) = delete;
+    SqlStatement &operator=(const SqlStatement &) = delete;
+
+    // Binds every named parameter of the statement from `params` (missing ones stay NULL).
+    void bindParams(const SqlParams &params);
+    void bind(int index, const QVariant &value); // 1-based
+    bool step(); // true: a row is ready; false: done. Throws SqlError.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString columnDeclType(int column) const;
+    QString columnTable(int column) const;  // origin table, "" for expressions
+    QString columnOrigin(int column) const; // origin column, "" for expressions
+    QVariant value(int column) const;       // NULL -> QVariant()
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    SqlConnection &m_connection;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Binds a QVariant the way the layer stores values (bool as 0/1, null as NULL).
+void bindSqlValue(sqlite3_stmt *stmt, int index, const QVariant &value);

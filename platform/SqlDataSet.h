@@ -1,0 +1,244 @@
+#pragma once
+
+#include "SqlConnection.h"
+
+#include <QFlags>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+class SqlDataSet;
+struct SqlFilterNode;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+enum class FieldKind { String, Memo, Integer, Float, Boolean, Blob };
+
+enum class LocateOption { PartialKey = 0x1, CaseInsensitive = 0x2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
+
+// A remembered row of an open data set; valid until the set is closed.
+struct SqlBookmark {
+    int row = -1;         // index among all held rows
+    quint64 session = 0;  // which opening it belongs to
+    bool isValid() const { return row >= 0; }
+};
+
+// Light handle on one field of a data set; reads and writes the current row.
+// Text of fixed-width columns (CHAR(n)) comes back without trailing blanks.
+class SqlField
+{
+public:
+    SqlField() = default;
+    SqlField(SqlDataSet *dataSet, int index) : m_dataSet(dataSet), m_index(index) {}
+
+    bool isValid() const { return m_dataSet && m_index >= 0; }
+    int index() const { return m_index; }
+    QString fieldName() const;
+    FieldKind kind() const;
+    int size() const;         // declared width of text columns, 0 when none
+    bool isFixedChar() const; // CHAR(n)
+    bool isReadOnly() const;  // not a column of the set's updatable table
+
+    QVariant value() const; // QVariant() for NULL; bool for Boolean columns
+    QVariant oldValue() const; // value before the current edit (NULL while inserting)
+    bool isNull() const;
+    bool isChanged() const; // new value differs from the old (null vs not null, or unequal)
+    QString asString() const; // Booleans as "True"/"False", NULL as ""
+    QString asTrimmedString() const; // blanks trimmed at both ends
+    qint64 asInteger() const;
+    double asFloat() const;
+    bool asBoolean() const;
+
+    // Only in the edit or insert state; values are converted to the column's kind.
+    void setValue(const QVariant &value);
+    void setAsString(const QString &value) { setValue(value); }
+    void setAsInteger(qint64 value) { setValue(value); }
+    void setAsBoolean(bool value) { setValue(value); }
+    void clear() { setValue(QVariant()); }
+
+private:
+    SqlDataSet *m_dataSet = nullptr;
+    int m_index = -1;
+};
+
+// A query over one statement with a static cursor: opening runs the statement and holds its
+// rows. Rows of a single-table SELECT can be edited and appended; posts go to the database at
+// once, rows identified by rowid.
+class SqlDataSet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SqlDataSet(QObject *parent = nullptr);
+    ~SqlDataSet() override;
+
+    void setConnection(SqlConnection *connection);
+    SqlConnection *connection() const { return m_connection; }
+
+    // SQL text, as lines joined by line breaks.
+    QStringList sql() const { return m_sql; }
+    void setSql(const QString &sql);
+    void setSql(const QStringList &lines);
+    void clearSql();
+    void addSql(const QString &line);
+    QString sqlText() const;
+
+    // With parameter checking on (default), :Name outside quotes is a named parameter.
+    void setParamCheck(bool on);
+    bool paramCheck() const { return m_paramCheck; }
+    QStringList paramNames() const;
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+
+    void open();  // no-op when active
+    void close(); // cancels a pending edit, never posts
+    bool isActive() const { return m_state != DataSetState::Inactive; }
+    void setActive(bool active) { active ? open() : close(); }
+    int execSql(); // runs the statement, returns rows affected; the set's state is untouched
+    bool isReadOnly() const; // rows cannot be identified (not a single-table SELECT)
+
+    // Cursor. Row numbers count from 1 among the rows the filter lets through.
+    int recordCount() const;
+    int recNo() const; // -1 with no current row
+    void first();
+    void last();
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
+    int moveBy(int distance); // returns the rows actually moved
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const { return recordCount() == 0; }
+
+    bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
+    SqlBookmark bookmark() const;
+    bool bookmarkValid(const SqlBookmark &bookmark) const;
+    void gotoBookmark(const SqlBookmark &bookmark); // throws when the row is not present
+
+    // Filter over the held rows: comparisons (= <> < > <= >= like) of a field with a quoted
+    // text, a number, True/False or Null, joined by and/or/not and parentheses.
+    void setFilter(const QString &filter);
+    QString filter() const { return m_filter; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+
+    // Editing.
+    DataSetState state() const { return m_state; }
+    void edit();   // no-op when already editing or inserting
+    void append(); // posts a pending edit first
+    void post();   // throws SqlError and keeps state and values when the database refuses
+    void cancel();
+    bool isEditing() const
+    {
+        return m_state == DataSetState::Edit || m_state == DataSetState::Insert;
+    }
+
+    // Fields.
+    int fieldCount() const { return m_fields.size(); }
+    QStringList fieldNames() const;
+    int fieldIndex(const QString &name) const; // -1 when absent; case-insensitive
+    SqlField field(int index);
+    SqlField fieldByName(const QString &name); // throws SqlError when absent
+    SqlField findField(const QString &name);   // invalid handle when absent
+    QVariant value(const QString &name) const;
+    QVariant oldValue(const QString &name) const;
+    void setValue(const QString &name, const QVariant &value);
+    QString asString(const QString &name) const;
+    qint64 asInteger(const QString &name) const;
+    bool asBoolean(const QString &name) const;
+    bool isNull(const QString &name) const;
+
+    // Read access to any row without moving (for grids); row counts from 0 among visible rows.
+    QVariant valueAt(int row, int fieldIndex) const;
+    QString displayTextAt(int row, int fieldIndex) const;
+    int currentRow() const { return m_cur; } // 0-based, -1 with no current row
+
+    // While controls are disabled bound widgets stop following; events still fire.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Used by SqlField.
+    FieldKind fieldKind(int index) const;
+    int fieldSize(int index) const;
+    bool fieldFixedChar(int index) const;
+    bool fieldReadOnly(int index) const;
+    QVariant fieldValue(int index) const;
+    QVariant fieldOldValue(int index) const;
+    void setFieldValue(int index, const QVariant &value);
+    static QString textOf(FieldKind kind, const QVariant &value);
+    static bool sameValue(const QVariant &a, const QVariant &b);
+
+signals:
+    // Events (fire whether or not controls are disabled).
+    void afterOpen(SqlDataSet *dataSet);
+    void beforeClose(SqlDataSet *dataSet);
+    void afterScroll(SqlDataSet *dataSet);
+    void beforePost(SqlDataSet *dataSet); // may set values; runs in the edit or insert state
+    void afterPost(SqlDataSet *dataSet);
+    void afterCancel(SqlDataSet *dataSet);
+
+    // For bound controls (suppressed while controls are disabled).
+    void dataSetChanged();                        // rows, fields or activity changed
+    void currentChanged();                        // another row became current
+    void recordChanged(const QString &fieldName); // values of the current row ("" = all)
+    void stateChanged(DataSetState state);
+
+private:
+    struct FieldInfo {
+        QString name;
+        QString declType;
+        FieldKind kind = FieldKind::String;
+        int size = 0;
+        bool fixedChar = false;
+        QString origin; // column of m_table it comes from; "" when not writable
+    };
+    struct Row {
+        qint64 rowid = 0;
+        QVector<QVariant> values;
+    };
+
+    void checkActive(const char *what) const;
+    void checkBrowseMode(); // posts a pending edit
+    void analyseStatement();
+    void applyFilter();
+    bool rowPasses(const Row &row) const;
+    void setState(DataSetState state);
+    QVariant normalise(int index, const QVariant &value) const;
+    QVariant readColumn(const SqlStatement &stmt, int column, int fieldIndex) const;
+    void loadFields(const SqlStatement &stmt, int hiddenColumn);
+    void rereadRow(Row &row);
+    void scrolled(); // control signal + after-scroll event
+
+    SqlConnection *m_connection = nullptr;
+    QStringList m_sql;
+    bool m_paramCheck = true;
+    SqlParams m_params;
+
+    DataSetState m_state = DataSetState::Inactive;
+    QVector<FieldInfo> m_fields;
+    QVector<Row> m_rows;
+    QVector<int> m_visible; // indexes into m_rows that the filter lets through
+    int m_cur = -1;         // index into m_visible
+    bool m_bof = true;
+    bool m_eof = true;
+    quint64 m_session = 0;
+
+    // Statement analysis: the one table rows come from, for posting.
+    QString m_table;      // "" when rows cannot be identified
+    QString m_qualifier;  // alias or table name
+    QString m_selectList; // text between SELECT and FROM
+    QString m_fromClause; // table [alias]
+
+    QVector<QVariant> m_buffer;
+    QVector<QVariant> m_old;
+    QVector<bool> m_assigned;
+
+    QString m_filter;
+    bool m_filtered = false;
+    std::shared_ptr<SqlFilterNode> m_filterTree;
+
+    int m_disableCount = 0;
+};

@@ -1,0 +1,103 @@
+#include "WindowFixture.h"
+
+#include "MessageBox.h"
+#include "SoundPlayer.h"
+#include "SystemInfo.h"
+#include "TestDatabase.h"
+#include "TipFrm.h"
+#include "TodayTipDlg.h"
+#include "uHandleIni.h"
+#include "uMain.h"
+#include "uSelectWords.h"
+#include "uWordDM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTest>
+
+void WindowFixture::SetUp()
+{
+    ASSERT_TRUE(tmp.isValid());
+    qputenv("LEXOMANTIS_DATABASE_PASSWORD", kTestDatabaseKey);
+    SetSettingsFileNameForTesting(tmp.filePath(QStringLiteral("Lexomantis.Ini")));
+    SetProgramFolderForTesting(tmp.path());
+    platform::setSystemDefaultLangIdOverride(1033);
+    platform::setInstalledFontFamiliesOverride(QStringList{QStringLiteral("DejaVu Sans")});
+    platform::setNetworkConnectedOverride(false);
+    platform::setSoundObserver([this](const QString &path) { sounds << path; });
+    platform::setMessageResponder([this](const platform::MessageRequest &r) {
+        messages << r.text;
+        return r.buttons == platform::MsgButtons::YesNo ? platform::MsgAnswer::Yes : platform::MsgAnswer::Ok;
+    });
+}
+
+void WindowFixture::TearDown()
+{
+    stop();
+    platform::setMessageResponder({});
+    platform::setSoundObserver({});
+    platform::setSystemDefaultLangIdOverride(std::nullopt);
+    platform::setInstalledFontFamiliesOverride(std::nullopt);
+    platform::setNetworkConnectedOverride(std::nullopt);
+    SetSettingsFileNameForTesting(QString());
+    SetProgramFolderForTesting(QString());
+    QDir::setCurrent(QDir::tempPath());
+}
+
+void WindowFixture::writeSettings(const QString &text)
+{
+    QFile f(tmp.filePath(QStringLiteral("Lexomantis.Ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+QString WindowFixture::readSettings() const
+{
+    QFile f(tmp.filePath(QStringLiteral("Lexomantis.Ini")));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QString WindowFixture::dbPath() const { return tmp.filePath(QStringLiteral("Lexomantis.dll")); }
+
+QVariant WindowFixture::dbValue(const QString &sql) const
+{
+    return queryValue(dbPath(), QString::fromLatin1(kTestDatabaseKey), sql);
+}
+
+void WindowFixture::start()
+{
+    if (!QFile::exists(dbPath())) {
+        ASSERT_FALSE(
+            makeTestDatabase(tmp.path(), QString::fromLatin1(kTestDatabaseKey), extraSql, withSample).isEmpty());
+    }
+    dm = std::make_unique<TWord_DM>();
+    win = std::make_unique<TMain_Frm>();
+    win->SoundPauseMs = 0;
+    win->ScreenSizeForTesting = screen;
+    // The tip dialog answers at once with the chosen state of its box.
+    QObject::connect(win->TodayTipDlg, &TTodayTipDlg::FormShowing, win.get(), [this](TTipsForm *form) {
+        ++tipDialogs;
+        form->ShowChk()->setChecked(tipDialogResult);
+        QMetaObject::invokeMethod(form, [form] { form->OKBtnClick(); }, Qt::QueuedConnection);
+    });
+    dialog = std::make_unique<TSelectWords_Frm>(nullptr, win->WordSetCondition);
+    win->ConnectSelectionDialog();
+    win->ApplyUserListNames();
+}
+
+void WindowFixture::stop()
+{
+    dialog.reset();
+    win.reset();
+    dm.reset();
+}
+
+void WindowFixture::jumpTo(const QString &text)
+{
+    win->JumpTo_Edt->setText(text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(win->JumpTo_Edt, &release);
+}

@@ -1,0 +1,140 @@
+#include "JetDialect.h"
+#include "SqlConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const wordsScript = "CREATE TABLE Words(Word TEXT COLLATE NOCASE, Flag BOOLEAN);"
+                                "INSERT INTO Words VALUES('apple', 1), ('pear', 0);";
+
+QString firstWord(SqlConnection &c)
+{
+    SqlStatement stmt(c, QStringLiteral("SELECT Word FROM Words ORDER BY Word"));
+    return stmt.step() ? stmt.value(0).toString() : QString();
+}
+
+} // namespace
+
+TEST(SqlConnection, OpensPlainAndEncryptedFilesWithTheirPassword)
+{
+    QTemporaryDir dir;
+    for (const QString password : {QString(), QStringLiteral("Qu\"and;rel pix")}) {
+        SCOPED_TRACE(password.toStdString());
+        const QString path = dir.filePath(password.isEmpty() ? "plain.db" : "secret.db");
+        SqlConnection::createDatabase(path, password, QString::fromLatin1(wordsScript));
+        SqlConnection c;
+        c.open(path, password);
+        EXPECT_TRUE(c.connected());
+        EXPECT_EQ(firstWord(c), "apple");
+
+        QFile raw(path);
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        EXPECT_EQ(raw.read(15) == "SQLite format 3", password.isEmpty());
+    }
+}
+
+TEST(SqlConnection, WrongPasswordOrMissingFileIsAnErrorNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.db");
+    const QString secret = dir.filePath("secret.db");
+    SqlConnection::createDatabase(plain, {}, QString::fromLatin1(wordsScript));
+    SqlConnection::createDatabase(secret, "right", QString::fromLatin1(wordsScript));
+    const struct {
+        QString path;
+        QString password;
+        const char *reason;
+    } cases[] = {
+        {secret, "wrong", "not a database"},
+        {secret, "", "not a database"},
+        {plain, "right", "not a database"},
+        {dir.filePath("missing.db"), "", "unable to open"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " / " + c.password.toStdString());
+        SqlConnection connection;
+        try {
+            connection.open(c.path, c.password);
+            FAIL() << "opened";
+        } catch (const SqlError &e) {
+            EXPECT_TRUE(e.message().contains(c.path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.reason)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(connection.connected());
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing.db")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing.db-wal")));
+}
+
+TEST(SqlConnection, ConnectionStringOpensLazilyRelativeToTheCurrentDirectoryThen)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("prog");
+    SqlConnection::createDatabase(dir.filePath("prog/Lexomantis.dll"), "pw;\"x\"",
+                                  QString::fromLatin1(wordsScript));
+    const QString cs =
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=.\\Lexomantis.dll;"
+                       "Extended Properties=\"\";Jet OLEDB:Database Password=") +
+        SqlConnection::quoteConnectionValue("pw;\"x\"") +
+        QStringLiteral(";Jet OLEDB:Engine Type=5;Jet OLEDB:SFP=False");
+    EXPECT_EQ(SqlConnection::connectionStringValue(cs, "jet oledb:database password"), "pw;\"x\"");
+    EXPECT_EQ(SqlConnection::connectionStringValue(cs, "Extended Properties"), "");
+    EXPECT_EQ(SqlConnection::connectionStringValue(cs, "Jet OLEDB:SFP"), "False");
+
+    const QString saved = QDir::currentPath();
+    SqlConnection c;
+    c.setConnectionString(cs);
+    EXPECT_FALSE(c.connected());
+    QDir::setCurrent(dir.path()); // not the program folder: the file is not found there
+    EXPECT_THROW(c.ensureOpen(), SqlError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("Lexomantis.dll")));
+    QDir::setCurrent(dir.filePath("prog"));
+    EXPECT_NO_THROW(c.ensureOpen());
+    QDir::setCurrent(saved);
+    EXPECT_EQ(c.fileName(), QDir(dir.filePath("prog")).absoluteFilePath("Lexomantis.dll"));
+    EXPECT_EQ(firstWord(c), "apple");
+}
+
+TEST(SqlConnection, TwoConnectionsShareOneFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shared.db");
+    SqlConnection::createDatabase(path, "k", QString::fromLatin1(wordsScript));
+    SqlConnection a, b;
+    a.open(path, "k");
+    b.open(path, "k");
+    EXPECT_EQ(a.execute("update Words set Flag=True where Word=:w", {{"W", "pear"}}), 1);
+    SqlStatement stmt(b, "SELECT count(*) FROM Words WHERE Flag=1");
+    ASSERT_TRUE(stmt.step());
+    EXPECT_EQ(stmt.value(0).toInt(), 2);
+    EXPECT_EQ(b.execute(" update Words set Flag=False"), 2);
+}
+
+TEST(JetDialect, TurnsBareTrueAndFalseIntoNumbers)
+{
+    const struct {
+        const char *jet;
+        const char *sqlite;
+    } cases[] = {
+        {"update Words set IsInUserList2=False", "update Words set IsInUserList2=0"},
+        {"where IsChanged=TRUE and x=false", "where IsChanged=1 and x=0"},
+        {"where Note='True' and \"False\"=1", "where Note='True' and \"False\"=1"},
+        {"where Word='it''s true' or [True]=1", "where Word='it''s true' or [True]=1"},
+        {"where TrueValue=1 and IsTrue=Falsely", "where TrueValue=1 and IsTrue=Falsely"},
+        {"where T.True=1 -- True", "where T.True=1 -- True"},
+        {"(True)", "(1)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(jetToSqlite(QString::fromLatin1(c.jet)), QString::fromLatin1(c.sqlite)) << c.jet;
+}
+
+TEST(JetDialect, FindsParametersOutsideQuotes)
+{
+    EXPECT_EQ(sqlParameterNames("select * from T where a=:GroupID and b=':no' and c=:groupid "
+                                "and d=\":no\" and e=:Other"),
+              QStringList({"GroupID", "Other"}));
+}

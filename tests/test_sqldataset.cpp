@@ -1,0 +1,469 @@
+#include "SqlDataSet.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const schema =
+    "CREATE TABLE Words(Word CHAR(8) COLLATE NOCASE NOT NULL,"
+    " LearnLevel CHAR(1) COLLATE NOCASE DEFAULT 'C', ShowCount INTEGER DEFAULT 0,"
+    " IsChanged BOOLEAN DEFAULT 0, Note VARCHAR(5) COLLATE NOCASE CHECK(length(Note)<=5),"
+    " Memo TEXT);"
+    "INSERT INTO Words(Word, LearnLevel, ShowCount, IsChanged, Note) VALUES"
+    " ('apple   ', 'A', 3, 0, NULL), ('banana', 'B', 0, 1, 'yel'), ('cherry', 'C', 1, 0, 'red'),"
+    " ('date', 'A', 0, 0, NULL), ('Apricot', 'C', 7, 0, 'or');"
+    "CREATE TABLE Groups(GroupID INTEGER, Class CHAR(1));"
+    "INSERT INTO Groups VALUES (1, 'P'), (2, 'R');";
+
+class SqlDataSetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath("t.db");
+        SqlConnection::createDatabase(path, "key", QString::fromLatin1(schema));
+        connection.open(path, "key");
+        set.setConnection(&connection);
+    }
+    void openSql(const QString &sql)
+    {
+        set.close();
+        set.clearSql();
+        set.addSql(sql);
+        set.open();
+    }
+    QVariant scalar(const QString &sql)
+    {
+        SqlConnection other;
+        other.open(path, "key");
+        SqlStatement stmt(other, sql);
+        return stmt.step() ? stmt.value(0) : QVariant();
+    }
+    QStringList words()
+    {
+        QStringList list;
+        for (int r = 0; r < set.recordCount(); ++r)
+            list.append(set.displayTextAt(r, set.fieldIndex("Word")));
+        return list;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    SqlConnection connection;
+    SqlDataSet set;
+};
+
+} // namespace
+
+TEST_F(SqlDataSetTest, ScrollEventsFollowTheClassLibraryCursor)
+{
+    QSignalSpy scrolls(&set, &SqlDataSet::afterScroll);
+    openSql("Select * from Words order by Word"); // apple apricot banana cherry date
+    const struct {
+        const char *step;
+        std::function<void(SqlDataSet &)> move;
+        int recNo;
+        bool bof, eof;
+        int events; // after-scroll events this step raised
+    } steps[] = {
+        {"open", [](SqlDataSet &) {}, 1, true, false, 1},
+        {"prior at first", [](SqlDataSet &s) { s.prior(); }, 1, true, false, 0},
+        {"next", [](SqlDataSet &s) { s.next(); }, 2, false, false, 1},
+        {"moveBy 2", [](SqlDataSet &s) { s.moveBy(2); }, 4, false, false, 1},
+        {"next to last", [](SqlDataSet &s) { s.next(); }, 5, false, false, 1},
+        {"next past last", [](SqlDataSet &s) { s.next(); }, 5, false, true, 1},
+        {"next at end", [](SqlDataSet &s) { s.next(); }, 5, false, true, 0},
+        {"prior", [](SqlDataSet &s) { s.prior(); }, 4, false, false, 1},
+        {"moveBy -10", [](SqlDataSet &s) { s.moveBy(-10); }, 1, true, false, 1},
+        {"moveBy 0", [](SqlDataSet &s) { s.moveBy(0); }, 1, true, false, 0},
+        {"last", [](SqlDataSet &s) { s.last(); }, 5, false, true, 1},
+        {"last again", [](SqlDataSet &s) { s.last(); }, 5, false, true, 1},
+        {"moveBy 3 at end", [](SqlDataSet &s) { s.moveBy(3); }, 5, false, true, 0},
+        {"first", [](SqlDataSet &s) { s.first(); }, 1, true, false, 1},
+        {"moveBy 99", [](SqlDataSet &s) { s.moveBy(99); }, 5, false, true, 1},
+    };
+    scrolls.clear();
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        if (QLatin1String(s.step) == QLatin1String("open")) {
+            set.close();
+            set.open();
+        } else {
+            s.move(set);
+        }
+        EXPECT_EQ(set.recNo(), s.recNo);
+        EXPECT_EQ(set.bof(), s.bof);
+        EXPECT_EQ(set.eof(), s.eof);
+        EXPECT_EQ(scrolls.count(), s.events);
+        scrolls.clear();
+    }
+    EXPECT_EQ(set.recordCount(), 5);
+}
+
+TEST_F(SqlDataSetTest, EmptySetNeitherMovesNorScrolls)
+{
+    QSignalSpy scrolls(&set, &SqlDataSet::afterScroll);
+    openSql("Select * from Words where 1=0");
+    set.first();
+    set.next();
+    set.last();
+    set.prior();
+    set.moveBy(3);
+    EXPECT_EQ(scrolls.count(), 0);
+    EXPECT_TRUE(set.isEmpty());
+    EXPECT_EQ(set.recNo(), -1);
+    EXPECT_TRUE(set.bof());
+    EXPECT_TRUE(set.eof());
+    EXPECT_TRUE(set.value("Word").isNull());
+}
+
+TEST_F(SqlDataSetTest, ScrollHandlerMayReopenTheSetItScrolls)
+{
+    openSql("Select * from Words order by Word");
+    int reopened = 0;
+    QObject::connect(&set, &SqlDataSet::afterScroll, &set, [&](SqlDataSet *s) {
+        if (s->eof() && reopened++ == 0) {
+            s->close();
+            s->open(); // fires this handler again for the first row
+        }
+    });
+    set.last();
+    EXPECT_EQ(reopened, 1);
+    EXPECT_EQ(set.recNo(), 1);
+    EXPECT_FALSE(set.eof());
+}
+
+TEST_F(SqlDataSetTest, FieldsReadTrimmedAndTyped)
+{
+    openSql("Select * from Words order by Word");
+    EXPECT_EQ(set.fieldNames(),
+              QStringList({"Word", "LearnLevel", "ShowCount", "IsChanged", "Note", "Memo"}));
+    EXPECT_EQ(set.asString("Word"), "apple"); // padded in the file
+    EXPECT_TRUE(set.fieldByName("word").isFixedChar());
+    EXPECT_EQ(set.fieldByName("Word").size(), 8);
+    EXPECT_EQ(set.asInteger("ShowCount"), 3);
+    EXPECT_EQ(set.asString("IsChanged"), "False");
+    EXPECT_FALSE(set.asBoolean("IsChanged"));
+    EXPECT_TRUE(set.isNull("Note"));
+    EXPECT_EQ(set.field(4).asString(), "");
+    set.next();
+    EXPECT_EQ(set.asString("Word"), "Apricot");
+    EXPECT_FALSE(set.findField("Nope").isValid());
+    EXPECT_THROW(set.fieldByName("Nope"), SqlError);
+}
+
+TEST_F(SqlDataSetTest, PostWritesTheRowAndKeepsOldValuesWhileEditing)
+{
+    openSql("Select * from Words where Word='banana'");
+    set.edit();
+    EXPECT_EQ(set.state(), DataSetState::Edit);
+    set.setValue("ShowCount", 5);
+    set.fieldByName("IsChanged").setAsString("False");
+    EXPECT_EQ(set.value("ShowCount").toInt(), 5);
+    EXPECT_EQ(set.oldValue("ShowCount").toInt(), 0);
+    EXPECT_TRUE(set.fieldByName("ShowCount").isChanged());
+    EXPECT_FALSE(set.fieldByName("Note").isChanged());
+    set.post();
+    EXPECT_EQ(set.state(), DataSetState::Browse);
+    EXPECT_EQ(scalar("select ShowCount from Words where Word='banana'").toInt(), 5);
+    EXPECT_EQ(scalar("select IsChanged from Words where Word='banana'").toInt(), 0);
+
+    set.edit();
+    set.setValue("Note", "green");
+    set.cancel();
+    EXPECT_EQ(set.asString("Note"), "yel");
+    EXPECT_EQ(scalar("select Note from Words where Word='banana'").toString(), "yel");
+}
+
+TEST_F(SqlDataSetTest, BeforePostHandlerMaySetValues)
+{
+    openSql("Select * from Words where Word='cherry'");
+    QObject::connect(&set, &SqlDataSet::beforePost, &set, [](SqlDataSet *s) {
+        if (s->state() == DataSetState::Edit && s->fieldByName("LearnLevel").isChanged())
+            s->setValue("IsChanged", true);
+    });
+    set.edit();
+    set.setValue("LearnLevel", "A");
+    set.post();
+    EXPECT_EQ(scalar("select IsChanged from Words where Word='cherry'").toInt(), 1);
+    EXPECT_TRUE(set.asBoolean("IsChanged"));
+}
+
+TEST_F(SqlDataSetTest, PostWritesOnlyTheChangedColumns)
+{
+    openSql("Select * from Words where Word='cherry'");
+    SqlConnection other;
+    other.open(path, "key");
+    other.execute("update Words set Note='pink' where Word='cherry'");
+    set.edit();
+    set.setValue("ShowCount", 2);
+    set.setValue("LearnLevel", "C"); // unchanged value
+    set.post();
+    EXPECT_EQ(scalar("select Note from Words where Word='cherry'").toString(), "pink");
+    EXPECT_EQ(set.asString("Note"), "pink"); // the row is read back after the post
+}
+
+TEST_F(SqlDataSetTest, AppendedRowGetsTheDatabaseDefaults)
+{
+    openSql("Select * from Words order by Word");
+    QSignalSpy scrolls(&set, &SqlDataSet::afterScroll);
+    set.append();
+    EXPECT_EQ(set.state(), DataSetState::Insert);
+    set.setValue("Word", "elder");
+    set.setValue("IsChanged", true);
+    set.post();
+    EXPECT_EQ(scrolls.count(), 0);
+    EXPECT_EQ(set.recordCount(), 6);
+    EXPECT_EQ(set.recNo(), 6);
+    EXPECT_EQ(set.asString("Word"), "elder");
+    EXPECT_EQ(set.asString("LearnLevel"), "C");
+    EXPECT_EQ(set.asInteger("ShowCount"), 0);
+    EXPECT_EQ(scalar("select count(*) from Words where Word='elder' and IsChanged=1").toInt(), 1);
+    // The new row is an ordinary row now.
+    set.edit();
+    set.setValue("ShowCount", 9);
+    set.post();
+    EXPECT_EQ(scalar("select ShowCount from Words where Word='elder'").toInt(), 9);
+}
+
+TEST_F(SqlDataSetTest, RefusedPostKeepsStateAndValues)
+{
+    openSql("Select * from Words where Word='banana'");
+    set.edit();
+    set.setValue("Note", "toolong");
+    EXPECT_THROW(set.post(), SqlError);
+    EXPECT_EQ(set.state(), DataSetState::Edit);
+    EXPECT_EQ(set.asString("Note"), "toolong");
+    EXPECT_THROW(set.next(), SqlError); // moving posts first, and the post still fails
+    EXPECT_EQ(set.state(), DataSetState::Edit);
+    set.setValue("Note", "ok");
+    set.post();
+    EXPECT_EQ(scalar("select Note from Words where Word='banana'").toString(), "ok");
+
+    set.append(); // Word is NOT NULL
+    EXPECT_THROW(set.post(), SqlError);
+    EXPECT_EQ(set.state(), DataSetState::Insert);
+    set.cancel();
+    EXPECT_EQ(set.recordCount(), 1);
+    EXPECT_EQ(scalar("select count(*) from Words").toInt(), 5);
+}
+
+TEST_F(SqlDataSetTest, MovingWhileEditingPostsFirst)
+{
+    openSql("Select * from Words order by Word");
+    QSignalSpy posts(&set, &SqlDataSet::afterPost);
+    set.edit();
+    set.setValue("ShowCount", 42);
+    set.next();
+    EXPECT_EQ(posts.count(), 1);
+    EXPECT_EQ(set.state(), DataSetState::Browse);
+    EXPECT_EQ(scalar("select ShowCount from Words where rtrim(Word)='apple'").toInt(), 42);
+    set.edit();
+    set.setValue("ShowCount", 43);
+    set.close(); // closing discards
+    EXPECT_EQ(scalar("select ShowCount from Words where Word='Apricot'").toInt(), 7);
+}
+
+TEST_F(SqlDataSetTest, BadValuesAndReadOnlySetsAreRefused)
+{
+    openSql("Select * from Words order by Word");
+    EXPECT_THROW(set.setValue("ShowCount", 1), SqlError); // browse state
+    set.edit();
+    EXPECT_THROW(set.setValue("ShowCount", "many"), SqlError);
+    EXPECT_THROW(set.setValue("IsChanged", "perhaps"), SqlError);
+    set.cancel();
+
+    for (const char *sql : {"Select distinct LearnLevel from Words",
+                            "Select W.Word, G.Class from Words W, Groups G",
+                            "Select LearnLevel, count(*) from Words group by LearnLevel",
+                            "Select Word from Words union Select Class from Groups"}) {
+        SCOPED_TRACE(sql);
+        openSql(sql);
+        EXPECT_TRUE(set.isReadOnly());
+        EXPECT_THROW(set.edit(), SqlError);
+    }
+    openSql("Select Word as W, ShowCount+1 as Next from Words G where Word='date'");
+    EXPECT_FALSE(set.isReadOnly());
+    EXPECT_TRUE(set.fieldByName("Next").isReadOnly());
+    set.edit();
+    set.setValue("W", "dates");
+    set.post();
+    EXPECT_EQ(scalar("select count(*) from Words where Word='dates'").toInt(), 1);
+}
+
+TEST_F(SqlDataSetTest, LocateFindsRowsWithTheRequestedOptions)
+{
+    openSql("Select * from Words order by Word");
+    const struct {
+        const char *field;
+        QVariant value;
+        LocateOptions options;
+        const char *found; // "" = not found
+    } cases[] = {
+        {"Word", "cherry", {}, "cherry"},
+        {"Word", "CHERRY", {}, ""},
+        {"Word", "CHERRY", LocateOption::CaseInsensitive, "cherry"},
+        {"Word", "ap", LocateOption::PartialKey, "apple"},
+        {"Word", "Ap", LocateOption::PartialKey, "Apricot"},
+        {"Word", "ap", LocateOption::PartialKey | LocateOption::CaseInsensitive, "apple"},
+        {"Word", "ch", {}, ""},
+        {"ShowCount", 7, {}, "Apricot"},
+        {"Note", QVariant(), {}, "apple"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        set.last();
+        QSignalSpy scrolls(&set, &SqlDataSet::afterScroll);
+        const bool found = set.locate(c.field, c.value, c.options);
+        EXPECT_EQ(found, *c.found != 0);
+        EXPECT_EQ(scrolls.count(), found ? 1 : 0);
+        EXPECT_EQ(set.asString("Word"), found ? QString::fromLatin1(c.found) : "date");
+    }
+}
+
+TEST_F(SqlDataSetTest, BookmarkReturnsToTheRememberedRow)
+{
+    openSql("Select * from Words order by Word");
+    set.moveBy(2);
+    const SqlBookmark mark = set.bookmark();
+    while (!set.eof()) {
+        set.edit();
+        set.setValue("ShowCount", 0);
+        set.post();
+        set.next();
+    }
+    QSignalSpy scrolls(&set, &SqlDataSet::afterScroll);
+    set.gotoBookmark(mark);
+    EXPECT_EQ(scrolls.count(), 1);
+    EXPECT_EQ(set.asString("Word"), "banana");
+    EXPECT_FALSE(set.eof());
+    set.close();
+    set.open();
+    EXPECT_FALSE(set.bookmarkValid(mark));
+    EXPECT_THROW(set.gotoBookmark(mark), SqlError);
+}
+
+TEST_F(SqlDataSetTest, FilterNarrowsCountsAndPositions)
+{
+    openSql("Select * from Words order by Word");
+    const struct {
+        const char *filter;
+        QStringList words;
+    } cases[] = {
+        {"LearnLevel='A'", {"apple", "date"}},
+        {"LearnLevel<>'A'", {"Apricot", "banana", "cherry"}},
+        {"learnlevel = 'c'", {"Apricot", "cherry"}},
+        {"ShowCount>=1 and LearnLevel<>'C'", {"apple"}},
+        {"ShowCount > 2 or Word = 'DATE'", {"apple", "Apricot", "date"}},
+        {"not (LearnLevel='A' or LearnLevel='B')", {"Apricot", "cherry"}},
+        {"Note is null", {"apple", "date"}},
+        {"IsChanged = True", {"banana"}},
+        {"Word like 'a*'", {"apple", "Apricot"}},
+        {"", {"apple", "Apricot", "banana", "cherry", "date"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        set.setFiltered(false);
+        set.setFilter(c.filter);
+        set.setFiltered(true);
+        EXPECT_EQ(words(), c.words);
+        EXPECT_EQ(set.recordCount(), c.words.size());
+        EXPECT_EQ(set.recNo(), 1);
+        EXPECT_EQ(set.asString("Word"), c.words.first());
+    }
+    EXPECT_THROW(set.setFilter("LearnLevel=="), SqlError);
+    set.setFiltered(false);
+    EXPECT_EQ(set.recordCount(), 5);
+}
+
+TEST_F(SqlDataSetTest, FilterSurvivesReopeningAndKeepsPostedRowsInView)
+{
+    set.setFilter("LearnLevel='A'");
+    set.setFiltered(true);
+    openSql("Select * from Words order by Word");
+    EXPECT_EQ(words(), QStringList({"apple", "date"}));
+    // A walk that changes the filtered column still visits every row it started with.
+    int visited = 0;
+    while (!set.eof()) {
+        ++visited;
+        set.edit();
+        set.setValue("LearnLevel", "C");
+        set.post();
+        set.next();
+    }
+    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(set.recordCount(), 2);
+    set.close();
+    set.open();
+    EXPECT_TRUE(set.isEmpty());
+}
+
+TEST_F(SqlDataSetTest, ParametersBindByNameUnlessParamCheckIsOff)
+{
+    set.addSql("Select * from Words where LearnLevel=:Level");
+    set.addSql("  and Word <> ':Level' order by Word");
+    EXPECT_EQ(set.paramNames(), QStringList({"Level"}));
+    set.setParam("level", "A");
+    set.open();
+    EXPECT_EQ(words(), QStringList({"apple", "date"}));
+
+    SqlDataSet plain;
+    plain.setConnection(&connection);
+    plain.setParamCheck(false);
+    plain.setSql("Select * from Groups where Class <> ':x'");
+    EXPECT_TRUE(plain.paramNames().isEmpty());
+    plain.open();
+    EXPECT_EQ(plain.recordCount(), 2);
+}
+
+TEST_F(SqlDataSetTest, ExecSqlReturnsRowsAffected)
+{
+    set.setSql(" update Words set IsChanged=False");
+    EXPECT_EQ(set.execSql(), 5);
+    set.setSql("update Words set IsChanged=True where LearnLevel=:L");
+    set.setParam("L", "C");
+    EXPECT_EQ(set.execSql(), 2);
+    EXPECT_FALSE(set.isActive());
+    set.setSql("update Words set Nope=1");
+    EXPECT_THROW(set.execSql(), SqlError);
+}
+
+TEST_F(SqlDataSetTest, OpeningFailuresLeaveTheSetClosed)
+{
+    for (const char *sql : {"Select * from Nowhere", "update Words set ShowCount=1"}) {
+        SCOPED_TRACE(sql);
+        set.setSql(sql);
+        EXPECT_THROW(set.open(), SqlError);
+        EXPECT_FALSE(set.isActive());
+    }
+    SqlConnection closed;
+    closed.setConnectionString("Data Source=" + dir.filePath("missing.dll"));
+    SqlDataSet lazy;
+    lazy.setConnection(&closed);
+    lazy.setSql("Select * from Words");
+    EXPECT_THROW(lazy.open(), SqlError);
+    EXPECT_FALSE(lazy.isActive());
+}
+
+TEST_F(SqlDataSetTest, DisabledControlsStopControlSignalsButNotEvents)
+{
+    openSql("Select * from Words order by Word");
+    QSignalSpy scrolls(&set, &SqlDataSet::afterScroll);
+    QSignalSpy current(&set, &SqlDataSet::currentChanged);
+    QSignalSpy changed(&set, &SqlDataSet::dataSetChanged);
+    set.disableControls();
+    set.disableControls();
+    set.next();
+    set.close();
+    set.open();
+    set.enableControls();
+    EXPECT_TRUE(set.controlsDisabled());
+    EXPECT_EQ(changed.count(), 0);
+    set.enableControls();
+    EXPECT_FALSE(set.controlsDisabled());
+    EXPECT_EQ(scrolls.count(), 2);
+    EXPECT_EQ(current.count(), 0);
+    EXPECT_EQ(changed.count(), 1); // one resync at the end
+}

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "CommonDialogs.h"
+#include "FocusFrame.h"
+#include "WebView.h"
+#include "WordDMHost.h"
+#include "uHandleIni.h"
+#include "uRichWord.h"
+#include "ui_uMain.h"
+
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QMenu;
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class TTodayTipDlg;
+class SqlDataSet;
+class DataTableModel;
+
+// The learning window. Component names follow the form (Run_Btn, Word_PC, ...); the window state
+// fields keep the names the rest of the program uses (BasicParams, ShowCounter, Busy, ...).
+class TMain_Frm : public QWidget, public Ui::TMain_Frm, public WordDMHost
+{
+    Q_OBJECT
+
+public:
+    explicit TMain_Frm(QWidget *parent = nullptr);
+    ~TMain_Frm() override;
+
+    // --- window state ---------------------------------------------------------------------
+    TBasicParams BasicParams;
+    bool HasChineseFonts = false;
+    int ShowCounter = 0;
+    QString WordSetCondition;
+    bool EnglishOnly = false;
+    TRichWordFormat RichWordFormat;
+    bool Busy = false;
+    TFocusFrame *LevelFrame = nullptr;
+    int LastWordPanelHeight = 0;
+    int LastExamplePanelWidth = 0;
+    int MemoShift = 0;
+    int LowerAreaHeight = 0;
+    bool NumpadDigitDown = false;
+    int SoundsPlayed = 0;
+    int WordCount = 0;
+
+    // --- non-visual components -----------------------------------------------------------
+    QTimer *Word_Timer = nullptr;
+    QTimer *Sound_Timer = nullptr;
+    QTimer *DelayDefinition_Timer = nullptr;
+    QMenu *PreChar_PopMenu = nullptr;
+    QMenu *TaiShaList_PopMenu = nullptr;
+    QMenu *Grid_PopupMenu = nullptr;
+    QAction *GridFont_MI = nullptr;
+    QAction *GridColor_MI = nullptr;
+    ::ColorDialog ColorDialog;
+    ::FontDialog FontDialog;
+    ::SaveDialog Save_Dialog;
+    TTodayTipDlg *TodayTipDlg = nullptr;
+    QButtonGroup *LearnLevel_Btns = nullptr; // the items of LearnLevel_Grp
+    QButtonGroup *Morpheme_Btns = nullptr;   // the items of Morpheme_Grp
+
+    // --- start-up and lifecycle ----------------------------------------------------------
+    void FormCreate();
+    void InitializeWindow();
+    void ApplySettings();
+    void SetInitialWindowSize(bool FirstRun, int Width, int Height);
+    void FormShow();
+    void FormActivate();
+    void FormDestroy();
+    void SaveSettings();
+    void ShowTipOfTheDay(bool AtStartup);
+    void Tipoftoday_LabClick();
+    void WMPointAtSelectWords();
+    void RememberPanelSizes();
+    void LayoutDetailMemos();
+
+    // --- the word card ----------------------------------------------------------------------
+    void WordChanged() override;
+    void CountWordShown();
+    void ShowCurrentWord() override;
+    QString GetCurrentWord();
+    void LookupMorphemeMeanings(const QString &Morpheme, QString &ShortMeaning, QString &LongMeaning);
+    void ShowWordDetails();
+    void ShowWordPosition(int Pos, int Total) override;
+    static QString PositionText(int Pos, int Total, int Counter); // lines joined by CR
+    void UpdatePhoneticSymbol();
+    void SetPhoneticSymbolVisible(bool Visible);
+    void ClearWordDisplay();
+    void FitMarkupLabel();
+    void MarkupWord_PnlResize();
+    void ScaleWordPanel();
+    // The pause before the pronunciation; tests shorten it.
+    int SoundPauseMs = 400;
+
+    // --- level frame and grading ---------------------------------------------------------
+    void UpdateWordLevelFrame(const QString &Level);
+    void PaintWordLevelButton(TColor Color);
+    bool GradeCurrentWord(QChar Level);
+    void WordLevel_BtnClick();
+    void LearnLevel_GrpChange();
+    void ShowWordLevelFrame_ChkClick();
+    QImage WordLevelGlyph; // 16 x 16, white background
+
+    // --- clock -------------------------------------------------------------------------------
+    void SetRunSpeed(int Seconds, int Times);
+    void Speed_CboChange();
+    void Run_BtnClick();
+    void Pause_BtnClick();
+    void Last_BtnClick();
+    void Next_BtnClick();
+    void Sound_BtnClick();
+    void Word_TimerTimer();
+    void Sound_TimerTimer();
+    void PlayWordSound(SqlDataSet *DataSet) override;
+    void PlayCurrentWordSound() override;
+    bool IsDefinitionDelayed();
+    void StartDefinitionDelay();
+    void DefinitionDelay_ChkClick();
+    void DefinitionDelay_CboClick();
+    void DelayDefinition_TimerTimer();
+
+    // --- look-up pages ------------------------------------------------------------------------
+    void Word_PCChange();
+    void ShowSameRootWords();
+    void SearchWordOnWeb(const QString &Word);
+    void SelectSearchSite();
+    platform::WebView *WebBrowser(); // Word_WB's web view, made on first use
+    void Word_WBDownloadComplete();
+    void WordWeb_CboChange();
+    QString GetCurrentSiteURL();
+
+    // --- word set -----------------------------------------------------------------------
+    void OpenWordSet(const QString &Condition);
+    void SetWordSetCondition(const QString &Condition);
+    QString GetWordSetFilter() override;
+    QString GetWordSetOrder();
+    bool IsReverseOrder();
+    int CountWordsInSet();
+    void FilterByFirstLetter(const QString &Letter);
+    void PreChar_MIClick(QAction *Item);
+    void SelectTaiShaList(int ListNo);
+    void TaiShaList_MIClick(QAction *Item);
+    void ApplyLearnLevelFilter();
+    void Filter_ChkClick();
+    void SelectWords_BtnClick();
+    void JumpTo_EdtKeyUp(int Key);
+    static const std::array<const char *, 30> TaiShaListBounds;
+
+    // --- display options -----------------------------------------------------------------
+    void UppercaseWord_ChkClick();
+    void UseNativeDefinition_ChkClick();
+    void ShowPhoneticSymbol_ChkClick();
+    void ShowRootDot_ChkClick();
+    void ShowWordMeanings_ChkClick();
+    void ShowRootMeanings_ChkClick();
+    void TestItemsInProperty_ChkClick();
+    void WordBackgroundColor_BtnClick();
+    void WordRootTextColor_BtnClick();
+    void WordFont_BtnClick();
+    void PhoneticSymbolFont_BtnClick();
+    void PhoneticBracketFont_BtnClick();
+    void MeaningsFont_BtnClick();
+    void RootFont_BtnClick();
+    void Config_TSEnter();
+    void SetEnglishOnlyMode(bool EnglishOnlyMode);
+    void ShiftDefinitionMemos(int Shift);
+    void SetWordBackgroundColor(TColor Color);
+    void SetRootTextColor(TColor Color);
+    void SetWordFont(const QFont &Font, TColor Color, quint8 Charset);
+    void SetWordMeaningsFont(const QFont &Font, TColor Color, quint8 Charset);
+    void SetRootMeaningsFont(const QFont &Font, TColor Color, quint8 Charset);
+    void SetPhoneticSymbolFont(const QFont &Font, TColor Color, quint8 Charset);
+    void SetPhoneticBracketFont(const QFont &Font, TColor Color, quint8 Charset);
+    int MeasureTextHeight(const QString &FontName, int Size);
+    void ApplyFontAndColorSettings(TBasicParams Params);
+    void PlaceTestItems(bool InProperty);
+
+    // --- layout ----------------------------------------------------------------------------
+    void ShowTitle_ChkClick();
+    void Extension_ChkClick();
+    void Example_PanelResize();
+
+    // --- user lists ------------------------------------------------------------------------
+    void AssignUserListNames(const std::array<QString, 4> &Names);
+    void ApplyUserListNames();
+    // The dialog freezes the window's painting as it closes with OK; the window releases it.
+    void ConnectSelectionDialog();
+
+    // --- WordDMHost ---------------------------------------------------------------------------
+    void IncShowCounter() override { ++ShowCounter; }
+    bool IsWordTimerEnabled() override { return Word_Timer->isActive(); }
+    bool IsEnglishOnly() override { return EnglishOnly; }
+    bool HasChineseFontsFlag() override { return HasChineseFonts; }
+
+    // Label colours and fonts keep the old platform's model (a colour per font, a charset).
+    TColor LabelColor(const QLabel *label) const;
+    void SetLabelFont(QLabel *label, const QFont &font, TColor color);
+
+    // The screen size that start-up fits the window to; tests set their own.
+    QSize ScreenSize() const;
+    QSize ScreenSizeForTesting;
+
+    // The private message posted to itself after activation.
+    static constexpr int WM_POINT_AT_SELECT_WORDS = 0x8001;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SetupControls();
+    void SetupMenus();
+    void SetupBindings();
+    void ConnectControls();
+    void SetComboIndexSilently(QComboBox *combo, int index);
+    bool WordQueryShown() const; // Word_DS shows Word_Q
+    SqlDataSet *WordDataSet() const; // the data set Word_DS shows
+
+    bool SplitterMidEvent(QEvent *event);
+    int FSplitterDragY = 0;
+    int FSplitterStartHeight = 0;
+    std::unique_ptr<platform::WebView> FWebView;
+
+    bool FShownOnce = false;
+    bool FDestroyed = false;
+    QHash<const QLabel *, TColor> FLabelColors;
+    QHash<const QLabel *, quint8> FLabelCharsets;
+    TColor FCardColor = clBlack;
+};
+
+extern TMain_Frm *Main_Frm;
+
+// The folder of the executable, which the window makes current; tests use a folder of their own.
+QString ProgramFolder();
+void SetProgramFolderForTesting(const QString &folder);
