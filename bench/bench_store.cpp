@@ -26,7 +26,8 @@
 #include <variant>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int WordCount = 30000;
 const int StepCount = 1000;
@@ -42,8 +43,8 @@ QString schemaPath()
     if (!fromEnv.isEmpty())
         return QString::fromLocal8Bit(fromEnv);
     const std::filesystem::path here(__FILE__);
-    return QString::fromStdString((here.parent_path().parent_path() / "store" / "schema.sql")
-                                      .string());
+    return QString::fromStdString(
+        (here.parent_path().parent_path() / "store" / "schema.sql").string());
 }
 
 void check(sqlite3 *db, int rc, const char *what)
@@ -95,7 +96,10 @@ public:
         return text;
     }
 
-    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    int number(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(m_random);
+    }
     bool chance(int percent) { return number(1, 100) <= percent; }
 
 private:
@@ -111,16 +115,22 @@ Morphemes insertGroups(sqlite3 *db, Generator &gen)
     Morphemes forms;
     sqlite3_stmt *group = nullptr;
     sqlite3_stmt *factor = nullptr;
-    check(db, sqlite3_prepare_v2(db, "INSERT INTO FactorGroup (GroupID, Class, FactorString, "
-                                     "EnglishMeanings, NativeMeanings) VALUES (?,?,?,?,?)",
-                                 -1, &group, nullptr), "prepare");
-    check(db, sqlite3_prepare_v2(db, "INSERT INTO WordFactor (Factor, GroupID) VALUES (?,?)", -1,
-                                 &factor, nullptr), "prepare");
+    check(db,
+          sqlite3_prepare_v2(db,
+                             "INSERT INTO FactorGroup (GroupID, Class, FactorString, "
+                             "EnglishMeanings, NativeMeanings) VALUES (?,?,?,?,?)",
+                             -1, &group, nullptr),
+          "prepare");
+    check(db,
+          sqlite3_prepare_v2(db, "INSERT INTO WordFactor (Factor, GroupID) VALUES (?,?)", -1,
+                             &factor, nullptr),
+          "prepare");
     const struct {
         const char *cls;
         int groups;
         std::vector<std::string> *out;
-    } classes[] = {{"P", 100, &forms.prefixes}, {"R", 200, &forms.roots}, {"S", 60, &forms.suffixes}};
+    } classes[] = {
+        {"P", 100, &forms.prefixes}, {"R", 200, &forms.roots}, {"S", 60, &forms.suffixes}};
     std::set<std::string> used;
     int id = 0;
     for (const auto &c : classes) {
@@ -158,15 +168,17 @@ Morphemes insertGroups(sqlite3 *db, Generator &gen)
 void insertWords(sqlite3 *db, Generator &gen, const Morphemes &forms)
 {
     sqlite3_stmt *word = nullptr;
-    check(db, sqlite3_prepare_v2(
-                  db,
-                  "INSERT INTO Words (Word, WaveFileName, PhoneticSymbol, NativeMeanings, "
-                  "EnglishMeanings, GREFrequency, IsInTOEFL, IsInGREFrequency, Prefix, Root, "
-                  "Suffix, MemoryHelp, SynonymWords, AnalogyItems, AntonymItems, ExampleItems, "
-                  "TestItems, Length, LearnLevel, ShowCount, IsChanged, IsInUserList1, "
-                  "IsInUserList2, WordFrequencyLevel, ReverseWord) VALUES "
-                  "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                  -1, &word, nullptr), "prepare");
+    check(db,
+          sqlite3_prepare_v2(
+              db,
+              "INSERT INTO Words (Word, WaveFileName, PhoneticSymbol, NativeMeanings, "
+              "EnglishMeanings, GREFrequency, IsInTOEFL, IsInGREFrequency, Prefix, Root, "
+              "Suffix, MemoryHelp, SynonymWords, AnalogyItems, AntonymItems, ExampleItems, "
+              "TestItems, Length, LearnLevel, ShowCount, IsChanged, IsInUserList1, "
+              "IsInUserList2, WordFrequencyLevel, ReverseWord) VALUES "
+              "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+              -1, &word, nullptr),
+          "prepare");
     auto pick = [&](const std::vector<std::string> &list) {
         return list[size_t(gen.number(0, int(list.size()) - 1))];
     };
@@ -177,7 +189,8 @@ void insertWords(sqlite3 *db, Generator &gen, const Morphemes &forms)
             text = gen.letters(3, 12);
         } while (!used.insert(text).second);
         const std::string reverse(text.rbegin(), text.rend());
-        const std::string native = "\xe4\xb8\xad\xe6\x96\x87\xe9\x87\x8a\xe4\xb9\x89 " + gen.letters(2, 6);
+        const std::string native =
+            "\xe4\xb8\xad\xe6\x96\x87\xe9\x87\x8a\xe4\xb9\x89 " + gen.letters(2, 6);
         sqlite3_bind_text(word, 1, text.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(word, 2, (text.substr(0, 11) + ".wav").c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(word, 3, ("'" + text + "'").c_str(), -1, SQLITE_TRANSIENT);
@@ -269,9 +282,9 @@ struct Plain {
                 case SQLITE_NULL:
                     break;
                 default:
-                    row[size_t(c)] = std::string(
-                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                        size_t(sqlite3_column_bytes(stmt, c)));
+                    row[size_t(c)] =
+                        std::string(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                    size_t(sqlite3_column_bytes(stmt, c)));
                 }
             }
             rows.push_back(std::move(row));
@@ -484,7 +497,8 @@ void Plain_PatternSearch(benchmark::State &state)
 void Store_LoadGroup(benchmark::State &state)
 {
     Store->Root_Q->close();
-    Store->Root_Q->setSql(QStringLiteral("Select * from FactorGroup where Class='R' order by GroupID"));
+    Store->Root_Q->setSql(
+        QStringLiteral("Select * from FactorGroup where Class='R' order by GroupID"));
     Store->Root_Q->open();
     qint64 words = 0;
     for (auto _ : state) {
@@ -534,11 +548,10 @@ public:
                 continue;
             const std::string name = run.benchmark_name();
             const double ms =
-                run.GetAdjustedRealTime() *
-                (run.time_unit == benchmark::kMillisecond   ? 1.0
-                 : run.time_unit == benchmark::kMicrosecond ? 1e-3
-                 : run.time_unit == benchmark::kNanosecond  ? 1e-6
-                                                            : 1e3);
+                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1.0
+                                             : run.time_unit == benchmark::kMicrosecond ? 1e-3
+                                             : run.time_unit == benchmark::kNanosecond  ? 1e-6
+                                                                                        : 1e3);
             const auto slash = name.find('/');
             const std::string way = name.substr(0, slash);
             std::string op = name.substr(slash + 1);
@@ -561,7 +574,7 @@ public:
             if (!m_store.count(op) || !m_plain.count(op))
                 continue;
             const double s = m_store[op], p = m_plain[op];
-            const int items = op == "StepAndPost" ? StepCount
+            const int items = op == "StepAndPost"  ? StepCount
                               : op == "ImportWord" ? ImportCount
                                                    : 0;
             std::printf("%-16s %14.3f %14.3f %7.2fx", op.c_str(), s, p, p > 0 ? s / p : 0.0);
@@ -601,8 +614,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("LEXO_BENCH_KEEP")); // to look at it afterwards
     try {
-        std::fprintf(stderr, "Generating %d words in %s ...\n", WordCount,
-                     qPrintable(dir.path()));
+        std::fprintf(stderr, "Generating %d words in %s ...\n", WordCount, qPrintable(dir.path()));
         DatabasePath = generateDatabase(dir.path());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());

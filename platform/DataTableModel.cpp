@@ -4,7 +4,58 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QTableView>
+#include <functional>
+
+namespace {
+
+// Keys that move the set where the view itself cannot: past either end (the set then reports
+// the move with its end flag set, which the store relies on) and to its first or last row.
+class GridKeys : public QObject
+{
+public:
+    GridKeys(DataTableModel *model, QTableView *view) : QObject(view), m_model(model), m_view(view)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_model->dataSource() ||
+            !m_model->dataSource()->isLinked())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        SqlDataSet *set = m_model->dataSource()->dataSet();
+        const int row = set->currentRow();
+        const int last = set->recordCount() - 1;
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        std::function<void()> move;
+        if (ctrl && key->key() == Qt::Key_Home)
+            move = [set] { set->first(); };
+        else if (ctrl && key->key() == Qt::Key_End)
+            move = [set] { set->last(); };
+        else if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown) && row == last)
+            move = [set] { set->next(); };
+        else if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_PageUp) && row == 0)
+            move = [set] { set->prior(); };
+        if (!move)
+            return false;
+        try {
+            move();
+        } catch (const SqlError &e) {
+            platform::messageBox(m_view->window(), e.message(), QStringLiteral("Error"),
+                                 platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+        }
+        return true;
+    }
+
+private:
+    DataTableModel *m_model;
+    QTableView *m_view;
+};
+
+} // namespace
 
 DataTableModel::DataTableModel(DataSource *source, const QList<DataColumn> &columns,
                                QObject *parent)
@@ -111,6 +162,7 @@ void DataTableModel::attachView(QTableView *view)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_views.append(view);
+    view->installEventFilter(new GridKeys(this, view));
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_columns.at(c).width >= 0)
             view->setColumnWidth(c, m_columns.at(c).width);

@@ -11,27 +11,28 @@ WordDMHost *Main_FrmHost = nullptr;
 
 const QString TWord_DM::DesignTimePassword = QStringLiteral("Ombrestaffelquint_42");
 
-const QString TWord_DM::DesignTimeConnectionString = QStringLiteral(
-    "Provider=Microsoft.Jet.OLEDB.4.0;"
-    "User ID=Admin;"
-    "Data Source=.\\Lexomantis.dll;"
-    "Mode=Share Deny None;"
-    "Extended Properties=\"\";"
-    "Jet OLEDB:System database=\"\";"
-    "Jet OLEDB:Registry Path=\"\";"
-    "Jet OLEDB:Database Password=Ombrestaffelquint_42;"
-    "Jet OLEDB:Engine Type=5;"
-    "Jet OLEDB:Database Locking Mode=0;"
-    "Jet OLEDB:Global Partial Bulk Ops=2;"
-    "Jet OLEDB:Global Bulk Transactions=1;"
-    "Jet OLEDB:New Database Password=\"\";"
-    "Jet OLEDB:Create System Database=False;"
-    "Jet OLEDB:Encrypt Database=False;"
-    "Jet OLEDB:Don't Copy Locale on Compact=False;"
-    "Jet OLEDB:Compact Without Replica Repair=False;"
-    "Jet OLEDB:SFP=False");
+const QString TWord_DM::DesignTimeConnectionString =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;"
+                   "User ID=Admin;"
+                   "Data Source=.\\Lexomantis.dll;"
+                   "Mode=Share Deny None;"
+                   "Extended Properties=\"\";"
+                   "Jet OLEDB:System database=\"\";"
+                   "Jet OLEDB:Registry Path=\"\";"
+                   "Jet OLEDB:Database Password=Ombrestaffelquint_42;"
+                   "Jet OLEDB:Engine Type=5;"
+                   "Jet OLEDB:Database Locking Mode=0;"
+                   "Jet OLEDB:Global Partial Bulk Ops=2;"
+                   "Jet OLEDB:Global Bulk Transactions=1;"
+                   "Jet OLEDB:New Database Password=\"\";"
+                   "Jet OLEDB:Create System Database=False;"
+                   "Jet OLEDB:Encrypt Database=False;"
+                   "Jet OLEDB:Don't Copy Locale on Compact=False;"
+                   "Jet OLEDB:Compact Without Replica Repair=False;"
+                   "Jet OLEDB:SFP=False");
 
-namespace {
+namespace
+{
 
 const QString CRLF = QStringLiteral("\r\n");
 
@@ -114,10 +115,9 @@ TWord_DM::TWord_DM(QObject *parent) : QObject(parent)
     Connection->setObjectName(QStringLiteral("Connection"));
     Connection->setConnectionString(DesignTimeConnectionString);
 
-    Word_Q = makeQuery(QStringLiteral("Word_Q"),
-                       {QStringLiteral("Select  * from Words"),
-                        QStringLiteral("where     Word like 'a%' "),
-                        QStringLiteral("      and IsInTaiSha=1")});
+    Word_Q = makeQuery(QStringLiteral("Word_Q"), {QStringLiteral("Select  * from Words"),
+                                                  QStringLiteral("where     Word like 'a%' "),
+                                                  QStringLiteral("      and IsInTaiSha=1")});
     Word_DS = makeSource(QStringLiteral("Word_DS"), Word_Q);
 
     Query_Q = makeQuery(QStringLiteral("Query_Q"),
@@ -140,8 +140,8 @@ TWord_DM::TWord_DM(QObject *parent) : QObject(parent)
     RootWord_Q->setParam(QStringLiteral("GroupID"), 1);
     RootWord_DS = makeSource(QStringLiteral("RootWord_DS"), RootWord_Q);
 
-    RootFactor_Q = makeQuery(QStringLiteral("RootFactor_Q"),
-                             {QStringLiteral("select * from WordFactor")});
+    RootFactor_Q =
+        makeQuery(QStringLiteral("RootFactor_Q"), {QStringLiteral("select * from WordFactor")});
     RootFactor_DS = makeSource(QStringLiteral("RootFactor_DS"), RootFactor_Q);
 
     SameRootWord_Q = makeQuery(QStringLiteral("SameRootWord_Q"),
@@ -274,15 +274,15 @@ void TWord_DM::Root_QAfterScroll(SqlDataSet *DataSet)
     const QString filter =
         Main_FrmHost ? Main_FrmHost->GetWordSetFilter() : QStringLiteral(" 1 = 1 ");
 
-    static const QString columns = QStringLiteral(
-        "Select Word,WaveFileName,PhoneticSymbol, EnglishMeanings,NativeMeanings, "
-        "Prefix,Prefix_,Root,Root_,Suffix,Suffix_ from Words where ");
+    static const QString columns =
+        QStringLiteral("Select Word,WaveFileName,PhoneticSymbol, EnglishMeanings,NativeMeanings, "
+                       "Prefix,Prefix_,Root,Root_,Suffix,Suffix_ from Words where ");
     // A group of an unknown class has no words.
     const QString wordStatement =
-        column.isEmpty()
-            ? columns + QStringLiteral("1=0")
-            : columns + column + QStringLiteral(" in (Select Factor From WordFactor Where GroupID=") +
-                  groupID + QStringLiteral(" )") + QStringLiteral(" and ") + filter;
+        column.isEmpty() ? columns + QStringLiteral("1=0")
+                         : columns + column +
+                               QStringLiteral(" in (Select Factor From WordFactor Where GroupID=") +
+                               groupID + QStringLiteral(" )") + QStringLiteral(" and ") + filter;
     reopen(RootWord_Q, wordStatement);
     reopen(RootFactor_Q, QStringLiteral("Select * from WordFactor where GroupID=") + groupID);
 
@@ -334,8 +334,10 @@ void TWord_DM::GetTestItemsText(SqlField Sender, QString &Text, bool DisplayText
     Text = fieldText;
     if (Text.isEmpty()) {
         const bool onRow = Word_Q->isActive() && Word_Q->recNo() > 0;
-        const QString analogy = onRow ? Word_Q->asString(QStringLiteral("AnalogyItems")) : QString();
-        const QString antonym = onRow ? Word_Q->asString(QStringLiteral("AntonymItems")) : QString();
+        const QString analogy =
+            onRow ? Word_Q->asString(QStringLiteral("AnalogyItems")) : QString();
+        const QString antonym =
+            onRow ? Word_Q->asString(QStringLiteral("AntonymItems")) : QString();
         Text = CRLF + analogy + CRLF + antonym;
     }
 }

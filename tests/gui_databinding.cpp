@@ -199,6 +199,17 @@ TEST_F(DataBindingTest, GridModelFollowsTheSetAndMovesIt)
     EXPECT_EQ(set.recNo(), 3);
     EXPECT_EQ(scrolls.count(), 2);
 
+    // Down on the last row still moves the set: it reports the move and stays, Eof set.
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_TRUE(set.eof());
+    EXPECT_EQ(scrolls.count(), 3);
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(set.recNo(), 1);
+    EXPECT_TRUE(set.bof());
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(set.recNo(), 3);
+    EXPECT_TRUE(set.eof());
+
     set.edit();
     set.setValue("ShowCount", 8);
     EXPECT_EQ(model.data(model.index(2, 1)).toString(), "8");
@@ -214,4 +225,25 @@ TEST_F(DataBindingTest, GridModelFollowsTheSetAndMovesIt)
 
     DataTableModel all(&source);
     EXPECT_EQ(all.columnCount(), 6);
+}
+
+TEST_F(DataBindingTest, GridSurvivesAScrollHandlerThatReopensItsSet)
+{
+    DataTableModel model(&source, {{"Word", "", -1}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QTableView view(&form);
+    model.attachView(&view);
+    form.show();
+    QObject::connect(&set, &SqlDataSet::afterScroll, &set, [](SqlDataSet *s) {
+        if (s->recNo() == 2) {
+            s->close();
+            s->setSql("Select * from Words where Word<>'banana' order by Word");
+            s->open();
+        }
+    });
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      view.visualRect(model.index(1, 0)).center());
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(set.recNo(), 1);
+    EXPECT_EQ(view.currentIndex().row(), 0);
 }

@@ -2,9 +2,8 @@
 #include "WebView.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QDebug>
-static QElapsedTimer T;
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -21,6 +20,23 @@ static QElapsedTimer T;
 using platform::WebView;
 
 namespace {
+
+// Waits in a running event loop: the browser's own tasks run on the GUI thread too, and a
+// sleeping poll would hold them up.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(5);
+    if (!condition())
+        loop.exec();
+    return condition();
+}
 
 TEST(RecordingWebView, FactoryHandsOutRecordingViewsWhileItLives)
 {
@@ -181,18 +197,13 @@ TEST_F(WebEngineViewTest, ScrollsTheLoadedDocument)
 {
     ASSERT_TRUE(loads(pagePath));
     view->scrollTo(0, 130);
-    int scrollY = -1;
-    const auto readScroll = [&] {
+    // Shared with the callbacks, which may still arrive after this test body has returned.
+    auto scrollY = std::make_shared<int>(-1);
+    EXPECT_TRUE(waitUntil([&] {
         engine()->page()->runJavaScript("window.scrollY",
-                                        [&](const QVariant &y) { scrollY = y.toInt(); });
-    };
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            readScroll();
-            QTest::qWait(20);
-            return scrollY == 130;
-        },
-        10000));
+                                        [scrollY](const QVariant &y) { *scrollY = y.toInt(); });
+        return *scrollY == 130;
+    }));
 }
 
 TEST_F(WebEngineViewTest, StopEndsBusyAtOnce)
@@ -223,7 +234,6 @@ private:
     void answer(QTcpSocket *socket)
     {
         const QByteArray request = socket->peek(socket->bytesAvailable());
-        qDebug() << T.elapsed() << "request" << request.left(30);
         if (!request.contains("\r\n\r\n") || request.startsWith("GET /stalled.png"))
             return;
         const QByteArray html = "<html><body>word <img src=\"/stalled.png\"></body></html>";
@@ -239,16 +249,12 @@ TEST_F(WebEngineViewTest, DocumentIsInteractiveWhileAnImageStillLoads)
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     QSignalSpy done(view.get(), &WebView::downloadComplete);
 
-    T.start();
     view->navigate(server.pageUrl());
-    QObject::connect(engine(), &QWebEngineView::loadProgress, [&](int p){ qDebug() << T.elapsed() << "progress" << p; });
-    QObject::connect(engine(), &QWebEngineView::loadFinished, [&](bool p){ qDebug() << T.elapsed() << "finished" << p; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->readyState() == WebView::Interactive; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return view->readyState() == WebView::Interactive; }));
     EXPECT_TRUE(view->busy());
     EXPECT_TRUE(view->hasDocument());
     EXPECT_EQ(done.count(), 0);
 
-    qDebug() << T.elapsed() << "interactive";
     view->stop();
     EXPECT_FALSE(view->busy());
     EXPECT_EQ(view->readyState(), WebView::Complete);

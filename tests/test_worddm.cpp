@@ -11,9 +11,13 @@
 #include <ostream>
 
 // Readable failure messages (found by argument-dependent lookup).
-static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
-namespace {
+namespace
+{
 
 const QString Key = QStringLiteral("Test key 7");
 const char *PasswordVariable = "LEXOMANTIS_DATABASE_PASSWORD";
@@ -200,13 +204,13 @@ TEST_P(ConnectionPassword, ReplacesTheDesignTimePasswordAndKeepsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(
     WordDM, ConnectionPassword,
-    ::testing::Values(
-        PasswordCase{"Default", "Quandrelpix_9", "Quandrelpix_9"},
-        PasswordCase{"SameAsDesignTime", "Ombrestaffelquint_42", "Ombrestaffelquint_42"},
-        PasswordCase{"InnerBlank", "two words", "two words"},
-        PasswordCase{"Semicolon", "a;b=c", "\"a;b=c\""},
-        PasswordCase{"DoubleQuote", "say \"hi\"", "\"say \"\"hi\"\"\""},
-        PasswordCase{"OuterBlanks", " padded ", "\" padded \""}),
+    ::testing::Values(PasswordCase{"Default", "Quandrelpix_9", "Quandrelpix_9"},
+                      PasswordCase{"SameAsDesignTime", "Ombrestaffelquint_42",
+                                   "Ombrestaffelquint_42"},
+                      PasswordCase{"InnerBlank", "two words", "two words"},
+                      PasswordCase{"Semicolon", "a;b=c", "\"a;b=c\""},
+                      PasswordCase{"DoubleQuote", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                      PasswordCase{"OuterBlanks", " padded ", "\" padded \""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WordDMConnection, SameAsDesignTimePasswordLeavesTheStringUnchanged)
@@ -219,8 +223,10 @@ TEST(WordDMConnection, SameAsDesignTimePasswordLeavesTheStringUnchanged)
 TEST(WordDMConnection, RelativeDataSourceResolvesAgainstTheCurrentDirectoryAtFirstOpen)
 {
     QTemporaryDir programDir, otherDir;
-    makeTestDatabase(programDir.path(), Key, {QStringLiteral("INSERT INTO Words (Word) VALUES ('program')")});
-    makeTestDatabase(otherDir.path(), Key, {QStringLiteral("INSERT INTO Words (Word) VALUES ('other')")});
+    makeTestDatabase(programDir.path(), Key,
+                     {QStringLiteral("INSERT INTO Words (Word) VALUES ('program')")});
+    makeTestDatabase(otherDir.path(), Key,
+                     {QStringLiteral("INSERT INTO Words (Word) VALUES ('other')")});
     PasswordEnvironment environment(Key);
     CurrentDirectory cwd(programDir.path()); // current when the module is created
     TWord_DM dm;
@@ -366,8 +372,7 @@ TEST_F(WordStore, ShowCountPostedFromWordChangedLeavesTheRowUnmarked)
     openWordQ(QStringLiteral("Word like 'book%' order by Word"));
     dm->Word_Q->next();
     EXPECT_EQ(text("select ShowCount || '/' || IsChanged from Words where Word='book'"), "4/1");
-    EXPECT_EQ(text("select ShowCount || '/' || IsChanged from Words where Word='bookcase'"),
-              "1/0");
+    EXPECT_EQ(text("select ShowCount || '/' || IsChanged from Words where Word='bookcase'"), "1/0");
 }
 
 // ---- search ----
@@ -413,8 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"UnderscoreAloneIsExact", "b_ok", ExactSql, "b_ok", {}},
         SearchCase{"TrailingStar", "book*", LikeSql, "book%", {"book", "bookcase"}},
         SearchCase{"LeadingStar", "*port", LikeSql, "%port", {"export", "import", "report"}},
-        SearchCase{"PercentKept", "%por%", LikeSql, "%por%",
-                   {"export", "import", "portable", "report"}},
+        SearchCase{
+            "PercentKept", "%por%", LikeSql, "%por%", {"export", "import", "portable", "report"}},
         SearchCase{"NativeText", "书", NativeSql, "%书%", {"book", "bookcase"}},
         SearchCase{"Apostrophe", "don't", ExactSql, "don't", {"don't"}},
         SearchCase{"QuoteCannotChangeTheStatement", "x' or '1'='1", ExactSql, "x' or '1'='1", {}},
@@ -498,10 +503,9 @@ TEST_F(WordStore, DuringARunTheFirstGroupWithWordsBecomesCurrent)
     openGroups(QStringLiteral("2,3"));
     EXPECT_EQ(dm->Root_Q->recNo(), 2);
     // The inner call reports first, then the outer one the group current at its end.
-    EXPECT_EQ(host.calls,
-              (QStringList{"IncShowCounter", "ShowCurrentWord export",
-                           "PlayCurrentWordSound export", "ShowWordPosition 2/2",
-                           "ShowWordPosition 2/2"}));
+    EXPECT_EQ(host.calls, (QStringList{"IncShowCounter", "ShowCurrentWord export",
+                                       "PlayCurrentWordSound export", "ShowWordPosition 2/2",
+                                       "ShowWordPosition 2/2"}));
 }
 
 TEST_F(WordStore, DuringARunTrailingEmptyGroupsEndWithRootQAtItsEnd)
@@ -612,8 +616,7 @@ INSTANTIATE_TEST_SUITE_P(
     WordDM, TestItemsText,
     ::testing::Values(
         TestItemsCase{"EnglishOnlyBlanksShortLines", true, true,
-                      "abcde\r\n   abcdefghijk   \r\nabcdefghijkl",
-                      "\r\n\r\n\r\nabcdefghijkl\r\n"},
+                      "abcde\r\n   abcdefghijk   \r\nabcdefghijkl", "\r\n\r\n\r\nabcdefghijkl\r\n"},
         TestItemsCase{"EnglishOnlySplitsAtCrOrLf", true, true,
                       "abcdefghijklm\nxy\rabcdefghijklmn\r\n",
                       "\r\nabcdefghijklm\r\n\r\nabcdefghijklmn\r\n"},
@@ -672,29 +675,69 @@ const QString QuillRow = QStringLiteral(
 INSTANTIATE_TEST_SUITE_P(
     WordDM, ImportWord,
     ::testing::Values(
-        ImportCase{"ExistingShortEnglishOnlyClearsTheMark", "book", 0, "ok", "", false,
+        ImportCase{"ExistingShortEnglishOnlyClearsTheMark",
+                   "book",
+                   0,
+                   "ok",
+                   "",
+                   false,
                    {{BookRow, "printed pages|书|0|0|B|3"}}},
-        ImportCase{"ExistingIntoList3", "book", 3, "", "", false,
-                   {{BookRow, "printed pages|书|0|1|B|3"}}},
-        ImportCase{"ExistingLongEnglishIsTrimmedAndWritten", "book", 0, "  a volume ", "", false,
+        ImportCase{
+            "ExistingIntoList3", "book", 3, "", "", false, {{BookRow, "printed pages|书|0|1|B|3"}}},
+        ImportCase{"ExistingLongEnglishIsTrimmedAndWritten",
+                   "book",
+                   0,
+                   "  a volume ",
+                   "",
+                   false,
                    {{BookRow, "a volume|书|1|0|B|3"}}},
-        ImportCase{"ExistingNativeIsWritten", "book", 0, "abc", "书本", false,
+        ImportCase{"ExistingNativeIsWritten",
+                   "book",
+                   0,
+                   "abc",
+                   "书本",
+                   false,
                    {{BookRow, "printed pages|书本|1|0|B|3"}}},
         ImportCase{"ExistingFoundWithoutRegardToCase", "BOOK", 0, "", "", false, {}},
-        ImportCase{"ExistingWithApostrophe", "don't", 0, "do not ever", "", false,
+        ImportCase{"ExistingWithApostrophe",
+                   "don't",
+                   0,
+                   "do not ever",
+                   "",
+                   false,
                    {{"select EnglishMeanings from Words where Word='don''t'", "do not ever"}}},
-        ImportCase{"NewWithShortEnglish", "quill", 0, "ok", "", true,
-                   {{QuillRow, "ok|-|1|0000|C|0|5"}}},
-        ImportCase{"NewOneCharacterDefinitionsAreDropped", "quill", 0, "x", "笔", true,
+        ImportCase{
+            "NewWithShortEnglish", "quill", 0, "ok", "", true, {{QuillRow, "ok|-|1|0000|C|0|5"}}},
+        ImportCase{"NewOneCharacterDefinitionsAreDropped",
+                   "quill",
+                   0,
+                   "x",
+                   "笔",
+                   true,
                    {{QuillRow, "-|-|1|0000|C|0|5"}}},
-        ImportCase{"NewInList3", "quill", 3, "a feather pen", "羽毛笔", true,
+        ImportCase{"NewInList3",
+                   "quill",
+                   3,
+                   "a feather pen",
+                   "羽毛笔",
+                   true,
                    {{QuillRow, "a feather pen|羽毛笔|1|0010|C|0|5"}}},
-        ImportCase{"NewWithApostrophe", "o'clock", 1, "", "", true,
+        ImportCase{"NewWithApostrophe",
+                   "o'clock",
+                   1,
+                   "",
+                   "",
+                   true,
                    {{"select IsInUserList1 from Words where Word='o''clock'", "1"}}},
-        ImportCase{"NewLongDefinitionIsCut", "quill", 0, QString(300, u'e'), "", true,
+        ImportCase{"NewLongDefinitionIsCut",
+                   "quill",
+                   0,
+                   QString(300, u'e'),
+                   "",
+                   true,
                    {{"select length(EnglishMeanings) from Words where Word='quill'", "255"}}},
-        ImportCase{"ListFiveChangesNothing", "quill", 5, "a pen", "", false,
-                   {{QuillRow, "<null>"}}},
+        ImportCase{
+            "ListFiveChangesNothing", "quill", 5, "a pen", "", false, {{QuillRow, "<null>"}}},
         ImportCase{"BlankWordChangesNothing", "   ", 1, "a pen", "", false, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 

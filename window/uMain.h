@@ -181,6 +181,16 @@ public:
     void ApplyFontAndColorSettings(TBasicParams Params);
     void PlaceTestItems(bool InProperty);
 
+    // --- keys and card mouse commands -----------------------------------------------------
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    bool FormKeyPress(const QString &Text); // false: the character is discarded
+    bool FormKeyUp(int Key, Qt::KeyboardModifiers Shift); // true: the key is consumed
+    void FocusNeutralControl();
+    void EmphasizeRoots();
+    void MarkupWord_PnlMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PhoneticSymbol_LabClick();
+    void ShowHelp();
+
     // --- layout ----------------------------------------------------------------------------
     void ShowTitle_ChkClick();
     void Extension_ChkClick();

@@ -2,7 +2,8 @@
 
 #include "uWordDM.h"
 
-namespace {
+namespace
+{
 
 QString currentWord(SqlDataSet *dataSet)
 {
@@ -20,7 +21,10 @@ QString cardWord()
 
 } // namespace
 
-RecordingHost::RecordingHost() : m_previous(Main_FrmHost) { Main_FrmHost = this; }
+RecordingHost::RecordingHost() : m_previous(Main_FrmHost)
+{
+    Main_FrmHost = this;
+}
 
 RecordingHost::~RecordingHost()
 {
