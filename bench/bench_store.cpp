@@ -4,8 +4,9 @@
 //   bench_store [--benchmark_filter=...]      (LEXO_BENCH_KEEP=1 keeps the generated database)
 //
 // Each operation runs twice: "Store/<op>" through TWord_DM and the data layer, "Plain/<op>"
-// with prepared statements and rows copied into std:: containers. A summary with the ratio of
-// the two follows the usual table.
+// with prepared statements and rows copied into std:: containers. Each benchmark runs three
+// times, interleaved at random with the others; a summary of the medians with the ratio of the
+// two ways follows the usual table.
 
 #include "uWordDM.h"
 
@@ -536,7 +537,10 @@ void Plain_LoadGroup(benchmark::State &state)
     state.counters["words/group"] = double(total) / double(state.iterations());
 }
 
-// Prints the usual table and then each Store/Plain pair with its ratio.
+std::vector<std::string> Operations; // in the order they were registered
+
+// Prints the usual table and then each Store/Plain pair with its ratio (the median when the
+// benchmarks were repeated).
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -544,36 +548,34 @@ public:
     {
         ConsoleReporter::ReportRuns(reports);
         for (const Run &run : reports) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (run.error_occurred)
                 continue;
-            const std::string name = run.benchmark_name();
-            const double ms =
-                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1.0
-                                             : run.time_unit == benchmark::kMicrosecond ? 1e-3
-                                             : run.time_unit == benchmark::kNanosecond  ? 1e-6
-                                                                                        : 1e3);
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            const std::string &name = run.run_name.function_name;
             const auto slash = name.find('/');
-            const std::string way = name.substr(0, slash);
-            std::string op = name.substr(slash + 1);
-            op = op.substr(0, op.find('/'));
-            (way == "Store" ? m_store : m_plain)[op] = ms;
-            if (!m_order.count(op))
-                m_order[op] = int(m_order.size());
+            auto &figures = name.substr(0, slash) == "Store" ? m_store : m_plain;
+            Figure &figure = figures[name.substr(slash + 1)];
+            if (figure.median && !median)
+                continue;
+            const double toMs = run.time_unit == benchmark::kMillisecond   ? 1.0
+                                : run.time_unit == benchmark::kMicrosecond ? 1e-3
+                                : run.time_unit == benchmark::kNanosecond  ? 1e-6
+                                                                           : 1e3;
+            figure = {run.GetAdjustedRealTime() * toMs, median};
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::vector<std::string> ops(m_order.size());
-        for (const auto &[op, index] : m_order)
-            ops[size_t(index)] = op;
         std::printf("\n%-16s %14s %14s %8s  %s\n", "operation", "store ms", "plain ms", "ratio",
                     "per item (store / plain)");
-        for (const std::string &op : ops) {
+        for (const std::string &op : Operations) {
             if (!m_store.count(op) || !m_plain.count(op))
                 continue;
-            const double s = m_store[op], p = m_plain[op];
+            const double s = m_store[op].ms, p = m_plain[op].ms;
             const int items = op == "StepAndPost"  ? StepCount
                               : op == "ImportWord" ? ImportCount
                                                    : 0;
@@ -586,13 +588,17 @@ public:
     }
 
 private:
-    std::map<std::string, double> m_store, m_plain;
-    std::map<std::string, int> m_order;
+    struct Figure {
+        double ms = 0;
+        bool median = false;
+    };
+    std::map<std::string, Figure> m_store, m_plain;
 };
 
 void registerPair(const char *op, void (*store)(benchmark::State &),
                   void (*plain)(benchmark::State &), int iterations = 0)
 {
+    Operations.push_back(op);
     auto *a = benchmark::RegisterBenchmark((std::string("Store/") + op).c_str(), store);
     auto *b = benchmark::RegisterBenchmark((std::string("Plain/") + op).c_str(), plain);
     for (auto *bench : {a, b}) {
@@ -609,7 +615,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Repeated and interleaved by default: the two ways of one operation then meet the same
+    // machine load. Flags given on the command line come later and win.
+    std::vector<char *> args(argv, argv + argc);
+    std::string defaults[] = {"--benchmark_repetitions=3",
+                              "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_display_aggregates_only=true"};
+    args.insert(args.begin() + 1, {defaults[0].data(), defaults[1].data(), defaults[2].data()});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
 
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("LEXO_BENCH_KEEP")); // to look at it afterwards

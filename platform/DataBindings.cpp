@@ -37,7 +37,10 @@ void FieldBinding::setFieldName(const QString &fieldName)
     reload();
 }
 
-bool FieldBinding::hasField() const { return m_source && m_source->hasField(m_fieldName); }
+bool FieldBinding::hasField() const
+{
+    return m_source && m_source->hasField(m_fieldName);
+}
 
 void FieldBinding::reload()
 {
@@ -103,7 +106,10 @@ MemoBinding::MemoBinding(DataSource *source, const QString &fieldName, QTextEdit
     reload();
 }
 
-QString MemoBinding::text() const { return m_plain ? m_plain->toPlainText() : m_rich->toPlainText(); }
+QString MemoBinding::text() const
+{
+    return m_plain ? m_plain->toPlainText() : m_rich->toPlainText();
+}
 
 void MemoBinding::onTextChanged()
 {
@@ -126,7 +132,8 @@ void MemoBinding::load()
 
 // ---- CheckBoxBinding ----
 
-namespace {
+namespace
+{
 
 // "1" in an integer column matches the checked value "True".
 bool matches(const QString &fieldText, const QString &checked)
@@ -179,8 +186,7 @@ RadioGroupBinding::RadioGroupBinding(DataSource *source, const QString &fieldNam
 }
 
 RadioGroupBinding::RadioGroupBinding(DataSource *source, const QString &fieldName,
-                                     QButtonGroup *group, QWidget *owner,
-                                     const QStringList &values)
+                                     QButtonGroup *group, QWidget *owner, const QStringList &values)
     : FieldBinding(source, fieldName, owner), m_group(group), m_values(values)
 {
     init();

@@ -34,7 +34,7 @@ public:
     void reload(); // show the current value now
 
 protected:
-    virtual void load() = 0; // widget := field value (under `loading`)
+    virtual void load() = 0;           // widget := field value (under `loading`)
     bool write(const QVariant &value); // false when the source refused
     bool m_loading = false;
     bool m_writing = false;

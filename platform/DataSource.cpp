@@ -45,7 +45,10 @@ void DataSource::setEnabled(bool enabled)
     emit dataSetChanged();
 }
 
-bool DataSource::isLinked() const { return m_enabled && m_dataSet && m_dataSet->isActive(); }
+bool DataSource::isLinked() const
+{
+    return m_enabled && m_dataSet && m_dataSet->isActive();
+}
 
 bool DataSource::hasField(const QString &fieldName) const
 {

@@ -8,7 +8,8 @@
 #include <QTableView>
 #include <functional>
 
-namespace {
+namespace
+{
 
 // Keys that move the set where the view itself cannot: past either end (the set then reports
 // the move with its end flag set, which the store relies on) and to its first or last row.
@@ -84,7 +85,10 @@ int DataTableModel::currentRow() const
     return m_source && m_source->isLinked() ? m_source->dataSet()->currentRow() : -1;
 }
 
-QString DataTableModel::fieldNameAt(int column) const { return m_names.value(column); }
+QString DataTableModel::fieldNameAt(int column) const
+{
+    return m_names.value(column);
+}
 
 void DataTableModel::reset()
 {
@@ -205,8 +209,8 @@ void DataTableModel::syncView()
         if (!target.isValid())
             continue;
         if (sel->currentIndex() != target)
-            sel->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                             QItemSelectionModel::Rows);
+            sel->setCurrentIndex(target,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         else if (!sel->isRowSelected(row, {}))
             sel->select(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         view->scrollTo(target);

@@ -10,7 +10,7 @@ class QTableView;
 
 struct DataColumn {
     QString fieldName;
-    QString title; // "" shows the field name
+    QString title;  // "" shows the field name
     int width = -1; // pixels; -1 keeps the view's default
 };
 

@@ -5,7 +5,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-namespace platform {
+namespace platform
+{
 
 SoundPlayer::SoundPlayer(QObject *parent) : QObject(parent) {}
 
@@ -20,7 +21,7 @@ void SoundPlayer::play(const QString &path)
     if (path.isEmpty() || !file.isFile())
         return;
     stop();
-    // A fresh effect per sound: it cuts the old one off for sure and rereads a file that changed.
+    // A fresh effect per sound, so the old one is cut off whatever state it was in.
     // QSoundEffect decodes the wave itself, so no media framework plug-in is needed.
     m_effect = new QSoundEffect(this);
     m_effect->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
@@ -37,7 +38,8 @@ void SoundPlayer::stop()
     m_currentFile.clear();
 }
 
-namespace {
+namespace
+{
 
 SoundObserver &soundObserver()
 {

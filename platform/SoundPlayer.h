@@ -7,7 +7,8 @@
 
 class QSoundEffect;
 
-namespace platform {
+namespace platform
+{
 
 // Plays .wav files without waiting for them; one sound at a time.
 class SoundPlayer : public QObject

@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-namespace {
+namespace
+{
 
 const int busyTimeoutMs = 5000;
 
@@ -100,7 +101,10 @@ SqlError::SqlError(const QString &message, int code)
 
 SqlConnection::SqlConnection(QObject *parent) : QObject(parent) {}
 
-SqlConnection::~SqlConnection() { close(); }
+SqlConnection::~SqlConnection()
+{
+    close();
+}
 
 void SqlConnection::open(const QString &path, const QString &password)
 {
@@ -162,8 +166,8 @@ void SqlConnection::ensureOpen()
         throw SqlError(QStringLiteral("No database file is named in the connection string"));
     source.replace(u'\\', u'/');
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(source));
-    open(path, connectionStringValue(m_connectionString,
-                                     QStringLiteral("Jet OLEDB:Database Password")));
+    open(path,
+         connectionStringValue(m_connectionString, QStringLiteral("Jet OLEDB:Database Password")));
 }
 
 QString SqlConnection::connectionStringValue(const QString &connectionString, const QString &key)
@@ -198,8 +202,8 @@ int SqlConnection::execute(const QString &sql, const SqlParams &params)
         const int rc = sqlite3_prepare16_v2(m_db, rest.utf16(), int(rest.size() * 2), &stmt, &tail);
         if (rc != SQLITE_OK)
             throw SqlError(engineMessage(m_db, rc), rc);
-        const int consumed =
-            int((static_cast<const char16_t *>(tail) - reinterpret_cast<const char16_t *>(rest.utf16())));
+        const int consumed = int((static_cast<const char16_t *>(tail) -
+                                  reinterpret_cast<const char16_t *>(rest.utf16())));
         rest = rest.mid(consumed);
         if (!stmt)
             continue;
@@ -234,8 +238,8 @@ void SqlConnection::createDatabase(const QString &path, const QString &password,
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = QStringLiteral("Cannot create database \"%1\": %2")
-                                    .arg(file, engineMessage(db, rc));
+        const QString message =
+            QStringLiteral("Cannot create database \"%1\": %2").arg(file, engineMessage(db, rc));
         sqlite3_close_v2(db);
         throw SqlError(message, rc);
     }
@@ -266,11 +270,20 @@ SqlStatement::SqlStatement(SqlConnection &connection, const QString &sql) : m_co
         throw SqlError(QStringLiteral("Empty statement"));
 }
 
-SqlStatement::~SqlStatement() { sqlite3_finalize(m_stmt); }
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
 
-void SqlStatement::bindParams(const SqlParams &params) { bindNamedParams(m_stmt, params); }
+void SqlStatement::bindParams(const SqlParams &params)
+{
+    bindNamedParams(m_stmt, params);
+}
 
-void SqlStatement::bind(int index, const QVariant &value) { bindSqlValue(m_stmt, index, value); }
+void SqlStatement::bind(int index, const QVariant &value)
+{
+    bindSqlValue(m_stmt, index, value);
+}
 
 bool SqlStatement::step()
 {
@@ -290,7 +303,10 @@ void SqlStatement::reset()
         sqlite3_reset(m_stmt);
 }
 
-int SqlStatement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+int SqlStatement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
 
 static QString fromUtf16(const void *text)
 {

@@ -60,8 +60,7 @@ public:
 
     // For tools and tests that build databases: creates a new file (refuses an existing one)
     // with the given key and runs `script` (SQLite dialect, several statements) in it.
-    static void createDatabase(const QString &path, const QString &password,
-                               const QString &script);
+    static void createDatabase(const QString &path, const QString &password, const QString &script);
     sqlite3 *handle() const { return m_db; }
 
 private:

@@ -8,7 +8,8 @@
 #include <optional>
 #include <sqlite3.h>
 
-namespace {
+namespace
+{
 
 const QString hiddenRowId = QStringLiteral("lexo_hidden_rowid__");
 
@@ -30,7 +31,10 @@ QString quoteName(const QString &name)
     return u'"' + quoted + u'"';
 }
 
-bool isNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 bool isNumericType(const QVariant &v)
 {
@@ -113,7 +117,8 @@ struct SqlFilterNode {
     QRegularExpression like;
 };
 
-namespace {
+namespace
+{
 
 class FilterParser
 {
@@ -236,10 +241,9 @@ private:
                                                 QRegularExpression::DotMatchesEverythingOption);
             return node;
         }
-        static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"),
-                                        QStringLiteral("!="), QStringLiteral("<"),
-                                        QStringLiteral(">"),  QStringLiteral("<="),
-                                        QStringLiteral(">=")};
+        static const QStringList ops = {
+            QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+            QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
         if (m_pos >= m_tokens.size() || m_tokens.at(m_pos).kind != SqlToken::Symbol ||
             !ops.contains(text(m_pos)))
             fail();
@@ -304,22 +308,50 @@ QString SqlField::fieldName() const
 {
     return isValid() ? m_dataSet->fieldNames().value(m_index) : QString();
 }
-FieldKind SqlField::kind() const { return m_dataSet->fieldKind(m_index); }
-int SqlField::size() const { return m_dataSet->fieldSize(m_index); }
-bool SqlField::isFixedChar() const { return m_dataSet->fieldFixedChar(m_index); }
-bool SqlField::isReadOnly() const { return m_dataSet->fieldReadOnly(m_index); }
-QVariant SqlField::value() const { return isValid() ? m_dataSet->fieldValue(m_index) : QVariant(); }
+FieldKind SqlField::kind() const
+{
+    return m_dataSet->fieldKind(m_index);
+}
+int SqlField::size() const
+{
+    return m_dataSet->fieldSize(m_index);
+}
+bool SqlField::isFixedChar() const
+{
+    return m_dataSet->fieldFixedChar(m_index);
+}
+bool SqlField::isReadOnly() const
+{
+    return m_dataSet->fieldReadOnly(m_index);
+}
+bool SqlField::isNoCase() const
+{
+    return m_dataSet->fieldNoCase(m_index);
+}
+QVariant SqlField::value() const
+{
+    return isValid() ? m_dataSet->fieldValue(m_index) : QVariant();
+}
 QVariant SqlField::oldValue() const
 {
     return isValid() ? m_dataSet->fieldOldValue(m_index) : QVariant();
 }
-bool SqlField::isNull() const { return isNullValue(value()); }
-bool SqlField::isChanged() const { return !SqlDataSet::sameValue(value(), oldValue()); }
+bool SqlField::isNull() const
+{
+    return isNullValue(value());
+}
+bool SqlField::isChanged() const
+{
+    return !SqlDataSet::sameValue(value(), oldValue());
+}
 QString SqlField::asString() const
 {
     return isValid() ? SqlDataSet::textOf(kind(), value()) : QString();
 }
-QString SqlField::asTrimmedString() const { return asString().trimmed(); }
+QString SqlField::asTrimmedString() const
+{
+    return asString().trimmed();
+}
 qint64 SqlField::asInteger() const
 {
     const QVariant v = value();
@@ -327,7 +359,10 @@ qint64 SqlField::asInteger() const
         return v.toString().trimmed().toLongLong();
     return v.toLongLong();
 }
-double SqlField::asFloat() const { return value().toDouble(); }
+double SqlField::asFloat() const
+{
+    return value().toDouble();
+}
 bool SqlField::asBoolean() const
 {
     const QVariant v = value();
@@ -357,7 +392,10 @@ void SqlDataSet::setConnection(SqlConnection *connection)
     m_connection = connection;
 }
 
-void SqlDataSet::setSql(const QString &sql) { setSql(sql.split(u'\n')); }
+void SqlDataSet::setSql(const QString &sql)
+{
+    setSql(sql.split(u'\n'));
+}
 
 void SqlDataSet::setSql(const QStringList &lines)
 {
@@ -374,7 +412,10 @@ void SqlDataSet::setSql(const QStringList &lines)
     }
 }
 
-void SqlDataSet::clearSql() { setSql(QStringList()); }
+void SqlDataSet::clearSql()
+{
+    setSql(QStringList());
+}
 
 void SqlDataSet::addSql(const QString &line)
 {
@@ -383,9 +424,15 @@ void SqlDataSet::addSql(const QString &line)
     setSql(lines);
 }
 
-QString SqlDataSet::sqlText() const { return m_sql.join(u'\n'); }
+QString SqlDataSet::sqlText() const
+{
+    return m_sql.join(u'\n');
+}
 
-void SqlDataSet::setParamCheck(bool on) { m_paramCheck = on; }
+void SqlDataSet::setParamCheck(bool on)
+{
+    m_paramCheck = on;
+}
 
 QStringList SqlDataSet::paramNames() const
 {
@@ -415,8 +462,8 @@ QVariant SqlDataSet::param(const QString &name) const
 void SqlDataSet::checkActive(const char *what) const
 {
     if (!isActive())
-        throw SqlError(QStringLiteral("Cannot %1: the data set is closed")
-                           .arg(QString::fromLatin1(what)));
+        throw SqlError(
+            QStringLiteral("Cannot %1: the data set is closed").arg(QString::fromLatin1(what)));
 }
 
 void SqlDataSet::checkBrowseMode()
@@ -445,10 +492,10 @@ void SqlDataSet::analyseStatement()
     };
     if (!word(0, "select") || word(1, "distinct"))
         return;
-    static const QStringList refused = {
-        QStringLiteral("union"), QStringLiteral("intersect"), QStringLiteral("except"),
-        QStringLiteral("group"), QStringLiteral("having"),    QStringLiteral("join"),
-        QStringLiteral("window")};
+    static const QStringList refused = {QStringLiteral("union"),  QStringLiteral("intersect"),
+                                        QStringLiteral("except"), QStringLiteral("group"),
+                                        QStringLiteral("having"), QStringLiteral("join"),
+                                        QStringLiteral("window")};
     int depth = 0;
     int from = -1;
     for (int i = 1; i < toks.size(); ++i) {
@@ -480,19 +527,17 @@ void SqlDataSet::analyseStatement()
                                           QStringLiteral("limit")};
     if (word(i, "as"))
         ++i;
-    if (i < toks.size() &&
-        (toks.at(i).kind == SqlToken::QuotedName ||
-         (toks.at(i).kind == SqlToken::Word &&
-          !clauseEnd.contains(toks.at(i).text(text), Qt::CaseInsensitive)))) {
+    if (i < toks.size() && (toks.at(i).kind == SqlToken::QuotedName ||
+                            (toks.at(i).kind == SqlToken::Word &&
+                             !clauseEnd.contains(toks.at(i).text(text), Qt::CaseInsensitive)))) {
         qualifier = toks.at(i).text(text);
         endOfClause = toks.at(i).start + toks.at(i).length;
         ++i;
     }
-    const bool ends =
-        i >= toks.size() ||
-        (toks.at(i).kind == SqlToken::Word &&
-         clauseEnd.contains(toks.at(i).text(text), Qt::CaseInsensitive)) ||
-        (toks.at(i).kind == SqlToken::Symbol && toks.at(i).text(text) == u";");
+    const bool ends = i >= toks.size() ||
+                      (toks.at(i).kind == SqlToken::Word &&
+                       clauseEnd.contains(toks.at(i).text(text), Qt::CaseInsensitive)) ||
+                      (toks.at(i).kind == SqlToken::Symbol && toks.at(i).text(text) == u";");
     if (!ends)
         return;
     const int selectEnd = toks.at(0).start + toks.at(0).length;
@@ -515,6 +560,16 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
         f.kind = kindFromDeclType(f.declType, &f.size, &f.fixedChar);
         if (!table.isEmpty() && stmt.columnTable(c).compare(table, Qt::CaseInsensitive) == 0)
             f.origin = stmt.columnOrigin(c);
+        const QString origin = stmt.columnOrigin(c);
+        if (!origin.isEmpty()) {
+            const char *collation = nullptr;
+            if (sqlite3_table_column_metadata(m_connection->handle(), nullptr,
+                                              stmt.columnTable(c).toUtf8().constData(),
+                                              origin.toUtf8().constData(), nullptr, &collation,
+                                              nullptr, nullptr, nullptr) == SQLITE_OK &&
+                collation)
+                f.noCase = qstricmp(collation, "NOCASE") == 0;
+        }
         m_fields.append(f);
     }
 }
@@ -724,11 +779,20 @@ int SqlDataSet::execSql()
     return m_connection->execute(sqlText(), m_paramCheck ? m_params : SqlParams());
 }
 
-bool SqlDataSet::isReadOnly() const { return m_table.isEmpty(); }
+bool SqlDataSet::isReadOnly() const
+{
+    return m_table.isEmpty();
+}
 
-int SqlDataSet::recordCount() const { return isActive() ? int(m_visible.size()) : 0; }
+int SqlDataSet::recordCount() const
+{
+    return isActive() ? int(m_visible.size()) : 0;
+}
 
-int SqlDataSet::recNo() const { return isActive() && m_cur >= 0 ? m_cur + 1 : -1; }
+int SqlDataSet::recNo() const
+{
+    return isActive() && m_cur >= 0 ? m_cur + 1 : -1;
+}
 
 void SqlDataSet::scrolled()
 {
@@ -796,8 +860,9 @@ bool SqlDataSet::locate(const QString &fieldName, const QVariant &value, LocateO
     const FieldInfo &f = m_fields.at(index);
     const bool textual = options != LocateOptions() || f.kind == FieldKind::String ||
                          f.kind == FieldKind::Memo || value.typeId() == QMetaType::QString;
-    const Qt::CaseSensitivity cs =
-        options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) || f.noCase
+                                       ? Qt::CaseInsensitive
+                                       : Qt::CaseSensitive;
     const QString key = value.toString();
     for (int i = 0; i < m_visible.size(); ++i) {
         const QVariant &v = m_rows.at(m_visible.at(i)).values.at(index);
@@ -947,8 +1012,8 @@ bool SqlDataSet::rowPasses(const Row &row) const
                                    ? (n->value.toBool() ? 1.0 : 0.0)
                                    : n->value.toDouble(&ok);
             if (ok) {
-                const double lhs = v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0)
-                                                                 : v.toDouble();
+                const double lhs =
+                    v.typeId() == QMetaType::Bool ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
                 return compareResult(lhs < rhs ? -1 : (lhs > rhs ? 1 : 0), n->op);
             }
         }
@@ -1038,8 +1103,9 @@ void SqlDataSet::post()
         QStringList sets;
         for (const QString &c : columns)
             sets.append(c + QStringLiteral("=?"));
-        SqlStatement stmt(*m_connection, QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                                             .arg(table, sets.join(u',')));
+        SqlStatement stmt(
+            *m_connection,
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(u',')));
         for (int i = 0; i < values.size(); ++i)
             stmt.bind(i + 1, values.at(i));
         stmt.bind(int(values.size()) + 1, rowid);
@@ -1179,7 +1245,10 @@ bool SqlDataSet::asBoolean(const QString &name) const
     return const_cast<SqlDataSet *>(this)->fieldByName(name).asBoolean();
 }
 
-bool SqlDataSet::isNull(const QString &name) const { return isNullValue(value(name)); }
+bool SqlDataSet::isNull(const QString &name) const
+{
+    return isNullValue(value(name));
+}
 
 QVariant SqlDataSet::valueAt(int row, int fieldIndex) const
 {
@@ -1198,7 +1267,10 @@ QString SqlDataSet::displayTextAt(int row, int fieldIndex) const
     return textOf(m_fields.at(fieldIndex).kind, valueAt(row, fieldIndex));
 }
 
-void SqlDataSet::disableControls() { ++m_disableCount; }
+void SqlDataSet::disableControls()
+{
+    ++m_disableCount;
+}
 
 void SqlDataSet::enableControls()
 {
@@ -1221,6 +1293,11 @@ int SqlDataSet::fieldSize(int index) const
 bool SqlDataSet::fieldFixedChar(int index) const
 {
     return index >= 0 && index < m_fields.size() && m_fields.at(index).fixedChar;
+}
+
+bool SqlDataSet::fieldNoCase(int index) const
+{
+    return index >= 0 && index < m_fields.size() && m_fields.at(index).noCase;
 }
 
 bool SqlDataSet::fieldReadOnly(int index) const

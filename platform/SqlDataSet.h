@@ -4,6 +4,7 @@
 
 #include <QFlags>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -22,8 +23,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
 
 // A remembered row of an open data set; valid until the set is closed.
 struct SqlBookmark {
-    int row = -1;         // index among all held rows
-    quint64 session = 0;  // which opening it belongs to
+    int row = -1;        // index among all held rows
+    quint64 session = 0; // which opening it belongs to
     bool isValid() const { return row >= 0; }
 };
 
@@ -42,11 +43,12 @@ public:
     int size() const;         // declared width of text columns, 0 when none
     bool isFixedChar() const; // CHAR(n)
     bool isReadOnly() const;  // not a column of the set's updatable table
+    bool isNoCase() const;    // the column compares text without regard to case (NOCASE)
 
-    QVariant value() const; // QVariant() for NULL; bool for Boolean columns
+    QVariant value() const;    // QVariant() for NULL; bool for Boolean columns
     QVariant oldValue() const; // value before the current edit (NULL while inserting)
     bool isNull() const;
-    bool isChanged() const; // new value differs from the old (null vs not null, or unequal)
+    bool isChanged() const;   // new value differs from the old (null vs not null, or unequal)
     QString asString() const; // Booleans as "True"/"False", NULL as ""
     QString asTrimmedString() const; // blanks trimmed at both ends
     qint64 asInteger() const;
@@ -112,6 +114,7 @@ public:
     bool eof() const { return m_eof; }
     bool isEmpty() const { return recordCount() == 0; }
 
+    // From the first row; text of NOCASE columns is always compared without regard to case.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
     SqlBookmark bookmark() const;
     bool bookmarkValid(const SqlBookmark &bookmark) const;
@@ -165,6 +168,7 @@ public:
     int fieldSize(int index) const;
     bool fieldFixedChar(int index) const;
     bool fieldReadOnly(int index) const;
+    bool fieldNoCase(int index) const;
     QVariant fieldValue(int index) const;
     QVariant fieldOldValue(int index) const;
     void setFieldValue(int index, const QVariant &value);
@@ -193,7 +197,8 @@ private:
         FieldKind kind = FieldKind::String;
         int size = 0;
         bool fixedChar = false;
-        QString origin; // column of m_table it comes from; "" when not writable
+        QString origin;      // column of m_table it comes from; "" when not writable
+        bool noCase = false; // declared COLLATE NOCASE: locate ignores case as the engine does
     };
     struct Row {
         qint64 rowid = 0;
@@ -212,7 +217,7 @@ private:
     void rereadRow(Row &row);
     void scrolled(); // control signal + after-scroll event
 
-    SqlConnection *m_connection = nullptr;
+    QPointer<SqlConnection> m_connection;
     QStringList m_sql;
     bool m_paramCheck = true;
     SqlParams m_params;

@@ -10,11 +10,13 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 
 WebView::~WebView() = default;
 
-namespace {
+namespace
+{
 
 // The engine reports no "document parsed" moment of its own; a script run at DOMContentLoaded
 // logs this marker, which our page catches.

@@ -9,7 +9,8 @@
 
 class QWebEngineView;
 
-namespace platform {
+namespace platform
+{
 
 // The embedded browser as the learning window uses it: navigate, stop, poll busy and ready
 // state, hear when a download ends, scroll the document.

@@ -9,7 +9,7 @@ LEXO_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-multimedia-dev
   libsqlcipher-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  espeak-ng fonts-dejavu-core
+  espeak-ng sqlite3 fonts-dejavu-core
 )
 
 lexo_install_missing() {

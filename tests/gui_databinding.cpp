@@ -14,10 +14,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const char *const schema =
     "CREATE TABLE Words(Word CHAR(8) COLLATE NOCASE NOT NULL, LearnLevel CHAR(1) DEFAULT 'C',"
@@ -246,4 +248,37 @@ TEST_F(DataBindingTest, GridSurvivesAScrollHandlerThatReopensItsSet)
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(set.recNo(), 1);
     EXPECT_EQ(view.currentIndex().row(), 0);
+}
+
+TEST_F(DataBindingTest, NavigatorMovesAndEditsThroughItsSource)
+{
+    DataNavigator nav(&form);
+    nav.setDataSource(&source);
+    auto enabled = [&] {
+        QString flags;
+        for (int b = 0; b < DataNavigator::ButtonCount; ++b)
+            flags += nav.button(DataNavigator::Button(b))->isEnabled() ? u'1' : u'0';
+        return flags;
+    };
+    EXPECT_EQ(enabled(), "0011100"); // first row, Bof set
+    nav.button(DataNavigator::Last)->click();
+    EXPECT_EQ(set.recNo(), 3);
+    EXPECT_EQ(enabled(), "1100100");
+    nav.button(DataNavigator::Edit)->click();
+    EXPECT_EQ(set.state(), DataSetState::Edit);
+    EXPECT_EQ(enabled(), "1100011");
+    set.setValue("MemoryHelp", "far too long a text");
+    QString shown;
+    platform::setMessageResponder([&](const platform::MessageRequest &r) {
+        shown = r.text;
+        return platform::MsgAnswer::Ok;
+    });
+    nav.button(DataNavigator::Post)->click(); // refused by the CHECK: reported, still editing
+    platform::setMessageResponder({});
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(set.state(), DataSetState::Edit);
+    nav.button(DataNavigator::Cancel)->click();
+    EXPECT_EQ(set.asString("MemoryHelp"), "stone");
+    source.setEnabled(false);
+    EXPECT_EQ(enabled(), "0000000");
 }

@@ -3,13 +3,12 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -19,7 +18,8 @@
 
 using platform::WebView;
 
-namespace {
+namespace
+{
 
 // Waits in a running event loop: the browser's own tasks run on the GUI thread too, and a
 // sleeping poll would hold them up.
@@ -60,9 +60,9 @@ TEST(RecordingWebView, RecordsCallsInOrder)
     view.navigate("/tmp/Google Search word.htm");
     view.scrollTo(0, 130);
 
-    EXPECT_EQ(view.calls(), QStringList({"navigate http://dict.example/?q=word", "stop",
-                                         "navigate /tmp/Google Search word.htm",
-                                         "scrollTo 0,130"}));
+    EXPECT_EQ(view.calls(),
+              QStringList({"navigate http://dict.example/?q=word", "stop",
+                           "navigate /tmp/Google Search word.htm", "scrollTo 0,130"}));
     EXPECT_EQ(view.navigations().size(), 2);
     EXPECT_EQ(view.stops(), 1);
     EXPECT_EQ(view.scrolls(), QList<QPoint>{QPoint(0, 130)});
@@ -171,6 +171,8 @@ TEST_F(WebEngineViewTest, LocalFileLoadsToCompleteAndReportsTheDownload)
     EXPECT_EQ(view->readyState(), WebView::Complete);
     EXPECT_TRUE(view->hasDocument());
     EXPECT_EQ(engine()->url(), QUrl::fromLocalFile(pagePath));
+    // Made after its container was shown, the browser must show itself too.
+    EXPECT_TRUE(engine()->isVisible());
 }
 
 TEST_F(WebEngineViewTest, TakesPathsAndFileUrlsAlike)

@@ -10,7 +10,8 @@
 #include <QtMath>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A short 16-bit mono PCM tone with the plain 44-byte RIFF header.
 QByteArray waveFile(int sampleRate = 8000, int sampleCount = 800)
@@ -22,8 +23,8 @@ QByteArray waveFile(int sampleRate = 8000, int sampleCount = 800)
     out.writeRawData("RIFF", 4);
     out << quint32(36 + dataBytes);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate)
-        << quint32(sampleRate * 2) << quint16(2) << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(sampleRate) << quint32(sampleRate * 2)
+        << quint16(2) << quint16(16);
     out.writeRawData("data", 4);
     out << dataBytes;
     for (int i = 0; i < sampleCount; ++i)
@@ -81,9 +82,16 @@ TEST_F(SoundPlayerTest, ObserverHearsOnlyPathsThatNameAFile)
 
 TEST_F(SoundPlayerTest, ObserverTakesThePlaceOfTheRealPlayer)
 {
+    const auto playingSources = [] {
+        QList<QUrl> sources;
+        for (const QSoundEffect *effect : qApp->findChildren<QSoundEffect *>())
+            sources << effect->source();
+        return sources;
+    };
+    const QList<QUrl> before = playingSources();
     platform::setSoundObserver([](const QString &) {});
     platform::playSound(tone);
-    EXPECT_TRUE(qApp->findChildren<QSoundEffect *>().isEmpty());
+    EXPECT_EQ(playingSources(), before);
 }
 
 TEST_F(SoundPlayerTest, NewSoundCutsOffTheOnePlaying)

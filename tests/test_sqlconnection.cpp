@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const char *const wordsScript = "CREATE TABLE Words(Word TEXT COLLATE NOCASE, Flag BOOLEAN);"
                                 "INSERT INTO Words VALUES('apple', 1), ('pear', 0);";
@@ -22,7 +23,7 @@ QString firstWord(SqlConnection &c)
 TEST(SqlConnection, OpensPlainAndEncryptedFilesWithTheirPassword)
 {
     QTemporaryDir dir;
-    for (const QString password : {QString(), QStringLiteral("Qu\"and;rel pix")}) {
+    for (const QString &password : {QString(), QStringLiteral("Qu\"and;rel pix")}) {
         SCOPED_TRACE(password.toStdString());
         const QString path = dir.filePath(password.isEmpty() ? "plain.db" : "secret.db");
         SqlConnection::createDatabase(path, password, QString::fromLatin1(wordsScript));
@@ -77,8 +78,9 @@ TEST(SqlConnection, ConnectionStringOpensLazilyRelativeToTheCurrentDirectoryThen
     SqlConnection::createDatabase(dir.filePath("prog/Lexomantis.dll"), "pw;\"x\"",
                                   QString::fromLatin1(wordsScript));
     const QString cs =
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=.\\Lexomantis.dll;"
-                       "Extended Properties=\"\";Jet OLEDB:Database Password=") +
+        QStringLiteral(
+            "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=.\\Lexomantis.dll;"
+            "Extended Properties=\"\";Jet OLEDB:Database Password=") +
         SqlConnection::quoteConnectionValue("pw;\"x\"") +
         QStringLiteral(";Jet OLEDB:Engine Type=5;Jet OLEDB:SFP=False");
     EXPECT_EQ(SqlConnection::connectionStringValue(cs, "jet oledb:database password"), "pw;\"x\"");

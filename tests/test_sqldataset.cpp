@@ -4,16 +4,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const char *const schema =
     "CREATE TABLE Words(Word CHAR(8) COLLATE NOCASE NOT NULL,"
     " LearnLevel CHAR(1) COLLATE NOCASE DEFAULT 'C', ShowCount INTEGER DEFAULT 0,"
     " IsChanged BOOLEAN DEFAULT 0, Note VARCHAR(5) COLLATE NOCASE CHECK(length(Note)<=5),"
     " Memo TEXT);"
-    "INSERT INTO Words(Word, LearnLevel, ShowCount, IsChanged, Note) VALUES"
-    " ('apple   ', 'A', 3, 0, NULL), ('banana', 'B', 0, 1, 'yel'), ('cherry', 'C', 1, 0, 'red'),"
-    " ('date', 'A', 0, 0, NULL), ('Apricot', 'C', 7, 0, 'or');"
+    "INSERT INTO Words(Word, LearnLevel, ShowCount, IsChanged, Note, Memo) VALUES"
+    " ('apple   ', 'A', 3, 0, NULL, 'Sweet'), ('banana', 'B', 0, 1, 'yel', 'long'),"
+    " ('cherry', 'C', 1, 0, 'red', 'stone'), ('date', 'A', 0, 0, NULL, 'palm'),"
+    " ('Apricot', 'C', 7, 0, 'or', 'sweet');"
     "CREATE TABLE Groups(GroupID INTEGER, Class CHAR(1));"
     "INSERT INTO Groups VALUES (1, 'P'), (2, 'R');";
 
@@ -23,8 +25,8 @@ protected:
     void SetUp() override
     {
         path = dir.filePath("t.db");
-        SqlConnection::createDatabase(path, "key", QString::fromLatin1(schema));
-        connection.open(path, "key");
+        SqlConnection::createDatabase(path, {}, QString::fromLatin1(schema));
+        connection.open(path, {});
         set.setConnection(&connection);
     }
     void openSql(const QString &sql)
@@ -37,7 +39,7 @@ protected:
     QVariant scalar(const QString &sql)
     {
         SqlConnection other;
-        other.open(path, "key");
+        other.open(path, {});
         SqlStatement stmt(other, sql);
         return stmt.step() ? stmt.value(0) : QVariant();
     }
@@ -138,6 +140,8 @@ TEST_F(SqlDataSetTest, ScrollHandlerMayReopenTheSetItScrolls)
 TEST_F(SqlDataSetTest, FieldsReadTrimmedAndTyped)
 {
     openSql("Select * from Words order by Word");
+    EXPECT_TRUE(set.fieldByName("Word").isNoCase());
+    EXPECT_FALSE(set.fieldByName("Memo").isNoCase());
     EXPECT_EQ(set.fieldNames(),
               QStringList({"Word", "LearnLevel", "ShowCount", "IsChanged", "Note", "Memo"}));
     EXPECT_EQ(set.asString("Word"), "apple"); // padded in the file
@@ -195,7 +199,7 @@ TEST_F(SqlDataSetTest, PostWritesOnlyTheChangedColumns)
 {
     openSql("Select * from Words where Word='cherry'");
     SqlConnection other;
-    other.open(path, "key");
+    other.open(path, {});
     other.execute("update Words set Note='pink' where Word='cherry'");
     set.edit();
     set.setValue("ShowCount", 2);
@@ -275,10 +279,10 @@ TEST_F(SqlDataSetTest, BadValuesAndReadOnlySetsAreRefused)
     EXPECT_THROW(set.setValue("IsChanged", "perhaps"), SqlError);
     set.cancel();
 
-    for (const char *sql : {"Select distinct LearnLevel from Words",
-                            "Select W.Word, G.Class from Words W, Groups G",
-                            "Select LearnLevel, count(*) from Words group by LearnLevel",
-                            "Select Word from Words union Select Class from Groups"}) {
+    for (const char *sql :
+         {"Select distinct LearnLevel from Words", "Select W.Word, G.Class from Words W, Groups G",
+          "Select LearnLevel, count(*) from Words group by LearnLevel",
+          "Select Word from Words union Select Class from Groups"}) {
         SCOPED_TRACE(sql);
         openSql(sql);
         EXPECT_TRUE(set.isReadOnly());
@@ -303,12 +307,13 @@ TEST_F(SqlDataSetTest, LocateFindsRowsWithTheRequestedOptions)
         const char *found; // "" = not found
     } cases[] = {
         {"Word", "cherry", {}, "cherry"},
-        {"Word", "CHERRY", {}, ""},
-        {"Word", "CHERRY", LocateOption::CaseInsensitive, "cherry"},
-        {"Word", "ap", LocateOption::PartialKey, "apple"},
-        {"Word", "Ap", LocateOption::PartialKey, "Apricot"},
-        {"Word", "ap", LocateOption::PartialKey | LocateOption::CaseInsensitive, "apple"},
+        {"Word", "CHERRY", {}, "cherry"}, // NOCASE column
+        {"Word", "Ap", LocateOption::PartialKey, "apple"},
         {"Word", "ch", {}, ""},
+        {"Memo", "sweet", {}, "Apricot"}, // column of binary collation
+        {"Memo", "sweet", LocateOption::CaseInsensitive, "apple"},
+        {"Memo", "St", LocateOption::PartialKey, ""},
+        {"Memo", "St", LocateOption::PartialKey | LocateOption::CaseInsensitive, "cherry"},
         {"ShowCount", 7, {}, "Apricot"},
         {"Note", QVariant(), {}, "apple"},
     };

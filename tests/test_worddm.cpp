@@ -68,10 +68,22 @@ class PasswordEnvironment
 {
 public:
     explicit PasswordEnvironment(const QString &password)
+        : m_hadValue(qEnvironmentVariableIsSet(PasswordVariable)),
+          m_saved(qgetenv(PasswordVariable))
     {
         qputenv(PasswordVariable, password.toUtf8());
     }
-    ~PasswordEnvironment() { qunsetenv(PasswordVariable); }
+    ~PasswordEnvironment()
+    {
+        if (m_hadValue)
+            qputenv(PasswordVariable, m_saved);
+        else
+            qunsetenv(PasswordVariable);
+    }
+
+private:
+    bool m_hadValue;
+    QByteArray m_saved;
 };
 
 class CurrentDirectory

@@ -1960,16 +1960,19 @@ bool TMain_Frm::eventFilter(QObject *watched, QEvent *event)
             return false;
         auto *ke = static_cast<QKeyEvent *>(event);
         if (t == QEvent::KeyPress) {
-            if (watched != focusWidget() && watched != this)
-                return false; // the same press travelling up to a parent
+            // Seen again at each parent the press travels up to; the result is the same.
             FormKeyDown(ke->key(), ke->modifiers());
             return !FormKeyPress(ke->text());
         }
-        if (ke->isAutoRepeat() || (watched != focusWidget() && watched != this))
-            return false;
-        if (watched == JumpTo_Edt)
-            JumpTo_EdtKeyUp(ke->key());
-        return FormKeyUp(ke->key(), ke->modifiers());
+        // Releases: the window's command first, then the control's own handler unless the
+        // command consumed the key. Controls do nothing else with a release, so it stops here
+        // and is not handled again at the parents.
+        if (!ke->isAutoRepeat()) {
+            const bool consumed = FormKeyUp(ke->key(), ke->modifiers());
+            if (!consumed && watched == JumpTo_Edt)
+                JumpTo_EdtKeyUp(ke->key());
+        }
+        return true;
     }
     if (t == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
