@@ -12,7 +12,8 @@
 #include <QFile>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 void touch(const QString &path)
 {
@@ -31,24 +32,29 @@ protected:
     void startOn(const QString &word, bool withSounds = true)
     {
         start();
-        win->DelayDefinition_Timer->stop();
         if (withSounds) {
             QDir(dir()).mkpath(QStringLiteral("WordWave"));
-            for (const QVariant &name : queryColumn(dbPath(), QString::fromLatin1(kTestDatabaseKey),
-                                                    QStringLiteral("select WaveFileName from Words")))
+            for (const QVariant &name :
+                 queryColumn(dbPath(), QString::fromLatin1(kTestDatabaseKey),
+                             QStringLiteral("select WaveFileName from Words")))
                 touch(win->BasicParams.WordWaveDirectory + name.toString());
         }
         jumpTo(word);
         ASSERT_EQ(win->GetCurrentWord(), word);
-        win->DelayDefinition_Timer->stop();
+        win->DelayDefinition_TimerTimer(); // the pending delay ends: the meaning shows
         sounds.clear();
+        // Whole-second coarse timers may end up to a second late; the wait checks need the
+        // exact deadline.
+        for (QTimer *t : {win->Word_Timer, win->DelayDefinition_Timer})
+            t->setTimerType(Qt::PreciseTimer);
     }
 
     QString waveOf(const QString &word) const
     {
         return QDir(dir()).filePath(
             QStringLiteral("WordWave/") +
-            dbValue(QStringLiteral("select WaveFileName from Words where Word='%1'").arg(word)).toString());
+            dbValue(QStringLiteral("select WaveFileName from Words where Word='%1'").arg(word))
+                .toString());
     }
 
     // Picks items the way the learner does: the combo's choice fires its handler.
@@ -85,7 +91,8 @@ TEST_F(ClockTest, RunSpeedSetsBothTimerIntervalsAndTheSettings)
         int seconds, times, soundInterval;
     };
     // The sound interval is (S * 1000 - 500) / T, halves to the even neighbour.
-    const Case cases[] = {{3, 2, 1250}, {3, 3, 833}, {1, 8, 62}, {1, 10, 50}, {3, 1, 2500}, {20, 7, 2786}};
+    const Case cases[] = {{3, 2, 1250}, {3, 3, 833},  {1, 8, 62},
+                          {1, 10, 50},  {3, 1, 2500}, {20, 7, 2786}};
     start();
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.seconds << " s, " << c.times << " times");
@@ -168,7 +175,8 @@ TEST_F(ClockTest, MinimisedWindowSkipsStepsButKeepsTheRunAndItsRepetitions)
     EXPECT_TRUE(win->Word_Timer->isActive());
     EXPECT_TRUE(win->Sound_Timer->isActive());
     win->Sound_TimerTimer();
-    EXPECT_EQ(sounds, QStringList{waveOf(QStringLiteral("abduct"))}) << "repetitions go on while minimised";
+    EXPECT_EQ(sounds, QStringList{waveOf(QStringLiteral("abduct"))})
+        << "repetitions go on while minimised";
 
     win->showNormal();
     win->Word_TimerTimer();
@@ -232,7 +240,8 @@ TEST_F(ClockTest, SpeedChangeWhileRunningRestartsTheStepWait)
     EXPECT_GT(win->Word_Timer->remainingTime(), 14000);
     pick(win->SoundTimes_Cbo, QStringLiteral("5"));
     EXPECT_TRUE(win->Sound_Timer->isActive());
-    EXPECT_EQ(win->Sound_Timer->interval(), 2900) << "the new count applies to repetitions under way";
+    EXPECT_EQ(win->Sound_Timer->interval(), 2900)
+        << "the new count applies to repetitions under way";
 }
 
 TEST_F(ClockTest, EachDelayItemHoldsTheMeaningBackForItsTime)
@@ -270,7 +279,8 @@ TEST_F(ClockTest, DelayBoxSelectsOneSecondWhenTickedAndClearsTheSettingWhenUntic
 
     pickDelay(0);
     EXPECT_EQ(win->DefinitionDelay_Cbo->currentIndex(), 0);
-    EXPECT_EQ(win->BasicParams.DefinitionShowDealyIndex, -1) << "a pick while unticked is not taken";
+    EXPECT_EQ(win->BasicParams.DefinitionShowDealyIndex, -1)
+        << "a pick while unticked is not taken";
 
     win->DefinitionDelay_Cbo->setCurrentIndex(-1);
     win->DefinitionDelay_Chk->setChecked(true);
@@ -323,9 +333,8 @@ TEST_F(ClockTest, SoundComesFromTheSoundFolderElseFromTheWordInTheProgramFolder)
         bool inSoundFolder, inProgramFolder;
         const char *expected; // relative to the program folder; empty: nothing plays
     };
-    const Case cases[] = {{true, true, "WordWave/abduct.wav"},
-                          {false, true, "abduct.wav"},
-                          {false, false, ""}};
+    const Case cases[] = {
+        {true, true, "WordWave/abduct.wav"}, {false, true, "abduct.wav"}, {false, false, ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.inSoundFolder << c.inProgramFolder);
         startOn(QStringLiteral("abduct"), false);
@@ -337,7 +346,8 @@ TEST_F(ClockTest, SoundComesFromTheSoundFolderElseFromTheWordInTheProgramFolder)
             touch(dir() + QStringLiteral("/abduct.wav"));
         win->Sound_BtnClick();
         const QStringList expected =
-            *c.expected ? QStringList{QDir(dir()).filePath(QString::fromLatin1(c.expected))} : QStringList{};
+            *c.expected ? QStringList{QDir(dir()).filePath(QString::fromLatin1(c.expected))}
+                        : QStringList{};
         EXPECT_EQ(sounds, expected);
         stop();
         QFile::remove(dir() + QStringLiteral("/WordWave/abduct.wav"));

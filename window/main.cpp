@@ -37,10 +37,12 @@ int main(int argc, char **argv)
     auto dataModule = std::make_unique<TWord_DM>();
     auto window = std::make_unique<TMain_Frm>();
     auto dialog = std::make_unique<TSelectWords_Frm>(nullptr, window->WordSetCondition);
+    SelectWords_Frm = dialog.get();
     window->ConnectSelectionDialog();
     window->ApplyUserListNames();
     window->show();
     const int result = app.exec();
+    SelectWords_Frm = nullptr;
     dialog.reset();
     window.reset();
     dataModule.reset();

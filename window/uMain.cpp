@@ -174,10 +174,6 @@ void TMain_Frm::SetupControls()
         memoFont(w, 20);
     memoFont(TestItems_Memo, 17);
     memoFont(Export_Memo, 15);
-    for (QWidget *w : {static_cast<QWidget *>(WordNav_Pnl), static_cast<QWidget *>(WordSet_Pnl)})
-        w->installEventFilter(this);
-    Splitter->installEventFilter(this);
-    Splitter_Mid->installEventFilter(this);
     Splitter_Mid->setProperty("Tag", 178);
     Word_PC->setMinimumHeight(1);
 
@@ -392,23 +388,18 @@ void TMain_Frm::ConnectControls()
     connect(TaiShaList_PopMenu, &QMenu::triggered, this, &TMain_Frm::TaiShaList_MIClick);
 
     connect(Word_PC, &QTabWidget::currentChanged, this, [this](int) {
+        Word_PCChange();
         if (Word_PC->currentWidget() == Config_TS)
             Config_TSEnter();
     });
 
-    // The window sees every key before the focused control does.
+    // The window sees every key before the focused control does; the same filter serves the
+    // mouse and resize events of components that have no signal for them.
     qApp->installEventFilter(this);
     connect(RichWord_Lab, &MarkupLabel::mouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) { MarkupWord_PnlMouseUp(b, m, p.x(), p.y()); });
-    for (QLabel *l : {Meanings_Lab, Root1ShortMeanings_Lab, Root2ShortMeanings_Lab, PhoneticSymbol_Lab,
-                      LeftBracket_Lab, RightBracket_Lab})
-        l->installEventFilter(this);
     connect(Help_Btn, &QToolButton::clicked, this, &TMain_Frm::ShowHelp);
 
-    JumpTo_Edt->installEventFilter(this);
-    Tipoftoday_Lab->installEventFilter(this);
-    MarkupWord_Pnl->installEventFilter(this);
-    Example_Panel->installEventFilter(this);
 }
 
 void TMain_Frm::SetComboIndexSilently(QComboBox *combo, int index)
@@ -933,13 +924,13 @@ void TMain_Frm::ScaleWordPanel()
         return;
     const float r = float(MarkupWord_Pnl->height()) / float(LastWordPanelHeight);
     for (QLabel *l : {PhoneticSymbol_Lab, LeftBracket_Lab, RightBracket_Lab})
-        l->move(l->x(), RoundHalfEven(double(float(l->y()) * r)));
-    const int newHeight = RoundHalfEven(double(float(RichWord_Lab->height()) * r));
+        l->move(l->x(), RoundHalfEven(double(l->y()) * double(r)));
+    const int newHeight = RoundHalfEven(double(RichWord_Lab->height()) * double(r));
     RichWord_Lab->resize(RichWord_Lab->width(), newHeight);
     const int h = MeasureTextHeight(BasicParams.WordFont.Name, BasicParams.WordFont.Size);
     RichWord_Lab->setMarginTop(std::max(5, (newHeight - h) / 2));
     for (QLabel *l : {Meanings_Lab, Root1ShortMeanings_Lab, Root2ShortMeanings_Lab})
-        l->move(l->x(), RoundHalfEven(double(float(l->y()) * r)));
+        l->move(l->x(), RoundHalfEven(double(l->y()) * double(r)));
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -1443,7 +1434,8 @@ void TMain_Frm::PlayWordSound(SqlDataSet *DataSet)
         return;
     QString path;
     if (DataSet->fieldIndex(QStringLiteral("WaveFileName")) >= 0)
-        path = BasicParams.WordWaveDirectory + DataSet->asString(QStringLiteral("WaveFileName"));
+        path = QString(BasicParams.WordWaveDirectory).replace(QLatin1Char('\\'), QLatin1Char('/')) +
+               DataSet->asString(QStringLiteral("WaveFileName"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         path = DataSet->asString(QStringLiteral("Word")).trimmed() + QStringLiteral(".wav");
     if (QFileInfo(path).isFile())

@@ -84,12 +84,14 @@ void WindowFixture::start()
         QMetaObject::invokeMethod(form, [form] { form->OKBtnClick(); }, Qt::QueuedConnection);
     });
     dialog = std::make_unique<TSelectWords_Frm>(nullptr, win->WordSetCondition);
+    SelectWords_Frm = dialog.get();
     win->ConnectSelectionDialog();
     win->ApplyUserListNames();
 }
 
 void WindowFixture::stop()
 {
+    SelectWords_Frm = nullptr;
     dialog.reset();
     win.reset();
     dm.reset();
