@@ -1121,10 +1121,10 @@ void SqlDataSet::post()
         m_cur = int(m_visible.size()) - 1;
         m_bof = m_eof = false;
     } else {
+        // The buffer holds the values as written (already converted to the columns' kinds), so an
+        // update needs no read-back; an insert does, for the defaults the database filled in.
         Row &row = m_rows[m_visible.at(m_cur)];
         row.values = m_buffer;
-        if (!columns.isEmpty())
-            rereadRow(row);
     }
     m_buffer.clear();
     m_old.clear();

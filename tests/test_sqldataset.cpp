@@ -206,7 +206,8 @@ TEST_F(SqlDataSetTest, PostWritesOnlyTheChangedColumns)
     set.setValue("LearnLevel", "C"); // unchanged value
     set.post();
     EXPECT_EQ(scalar("select Note from Words where Word='cherry'").toString(), "pink");
-    EXPECT_EQ(set.asString("Note"), "pink"); // the row is read back after the post
+    // A static cursor keeps the row as it read it; the other writer's change stays in the file.
+    EXPECT_EQ(set.asString("Note"), "red");
 }
 
 TEST_F(SqlDataSetTest, AppendedRowGetsTheDatabaseDefaults)
