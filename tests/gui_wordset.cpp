@@ -7,6 +7,7 @@
 #include "uWordDM.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMap>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -23,8 +25,8 @@ const QString kAll = QStringLiteral("Select * from Words where 1=1  ");
 
 // Words the sample lacks: the bounds of the first ranges, a word before the first range and one
 // after the last, and words that begin like the jump box's non-numbers.
-const QStringList kExtraWords = {"aardvark", "abacus", "aloof", "arresting", "zoo",
-                                 "007",      "-3dB",   "abcoulomb"};
+const QStringList kExtraWords = {"aardvark", "abacus", "aloof", "arresting",
+                                 "zoo",      "007",    "-3dB",  "abcoulomb"};
 constexpr int kSampleWords = 150;
 const int kAllWords = kSampleWords + int(kExtraWords.size());
 
@@ -41,18 +43,12 @@ protected:
                             .arg(w.size())
                             .arg(reversed(w));
         // Known levels for the filter tests: two mastered words in range 6, one among the d's.
-        extraSql << QStringLiteral("UPDATE Words SET LearnLevel='C'")
-                 << QStringLiteral(
-                        "UPDATE Words SET LearnLevel='A' WHERE Word IN ('conduct','convert','deduce')")
-                 << QStringLiteral("UPDATE Words SET LearnLevel='B' WHERE Word='conjecture'");
+        extraSql
+            << QStringLiteral("UPDATE Words SET LearnLevel='C'")
+            << QStringLiteral(
+                   "UPDATE Words SET LearnLevel='A' WHERE Word IN ('conduct','convert','deduce')")
+            << QStringLiteral("UPDATE Words SET LearnLevel='B' WHERE Word='conjecture'");
     }
-    void TearDown() override
-    {
-        if (SelectWords_Frm == dialog.get())
-            SelectWords_Frm = nullptr;
-        WindowFixture::TearDown();
-    }
-
     static QString reversed(QString s)
     {
         std::reverse(s.begin(), s.end());
@@ -86,8 +82,9 @@ protected:
     QStringList wordsWhere(const QString &where) const
     {
         QStringList words;
-        for (const QVariant &v : queryColumn(dbPath(), QString::fromLatin1(kTestDatabaseKey),
-                                             QStringLiteral("SELECT Word FROM Words WHERE ") + where))
+        for (const QVariant &v :
+             queryColumn(dbPath(), QString::fromLatin1(kTestDatabaseKey),
+                         QStringLiteral("SELECT Word FROM Words WHERE ") + where))
             words << v.toString();
         return sorted(words);
     }
@@ -102,28 +99,36 @@ protected:
     }
     QAction *rangeItem(int n) const
     {
-        QAction *a = win->TaiShaList_PopMenu->findChild<QAction *>(QStringLiteral("TaiShaList_%1").arg(n));
-        if (!a)
-            a = win->findChild<QAction *>(QStringLiteral("TaiShaList_%1").arg(n));
+        QAction *a =
+            win->TaiShaList_PopMenu->findChild<QAction *>(QStringLiteral("TaiShaList_%1").arg(n));
         EXPECT_NE(a, nullptr) << "no range item " << n;
         return a;
     }
-    void chooseLetter(const QString &caption) { win->PreChar_MIClick(letterItem(caption)); }
-    void chooseRange(int n) { win->TaiShaList_MIClick(rangeItem(n)); }
+    // As a click on the popup's item does.
+    void chooseLetter(const QString &caption) { letterItem(caption)->trigger(); }
+    void chooseRange(int n) { rangeItem(n)->trigger(); }
 
     qint64 showCount(const QString &word) const
     {
         return dbValue(QStringLiteral("SELECT ShowCount FROM Words WHERE Word='%1'").arg(word))
             .toLongLong();
     }
-    QString positionLine() const { return win->WordIndex_Lab->text().section(QLatin1Char('\n'), 0, 0); }
+    QString positionLine() const
+    {
+        return win->WordIndex_Lab->text().section(QLatin1Char('\n'), 0, 0);
+    }
 
-    // Answers the selection dialog once: ticks exactly the given lists, then OK or Cancel.
+    // Answers the selection dialog once it is up: ticks exactly the given lists, then OK or
+    // Cancel. (Switching the word source can let the event loop run before exec() starts.)
     void answerDialog(const QList<int> &lists, bool ok)
     {
-        if (!SelectWords_Frm)
-            SelectWords_Frm = dialog.get(); // see SelectionDialogIsTheGlobalInstance
-        QTimer::singleShot(0, dialog.get(), [this, lists, ok] {
+        auto answer = std::make_shared<std::function<void()>>();
+        *answer = [this, lists, ok, weak = std::weak_ptr(answer)] {
+            if (QApplication::activeModalWidget() != dialog.get()) {
+                if (const auto self = weak.lock())
+                    QTimer::singleShot(0, dialog.get(), *self);
+                return;
+            }
             for (int n = 0; n < WordListCount; ++n)
                 if (QCheckBox *box = dialog->FindCheckBox(QStringLiteral("BookCheck_%1").arg(n)))
                     box->setChecked(lists.contains(n));
@@ -131,13 +136,17 @@ protected:
                 dialog->reject();
             else if (dialog->OK_BtnClick())
                 dialog->accept();
-        });
+        };
+        QTimer::singleShot(0, dialog.get(), *answer);
         win->SelectWords_BtnClick();
     }
-    bool testItemsPageShown() const { return win->Word_PC->isTabVisible(win->Word_PC->indexOf(win->TestItems_TS)); }
+    bool testItemsPageShown() const
+    {
+        return win->Word_PC->isTabVisible(win->Word_PC->indexOf(win->TestItems_TS));
+    }
 };
 
-// --- ranges and letters ----------------------------------------------------------------------------
+// --- ranges and letters
 
 TEST_F(WordSetTest, RangesRunFromTheLastWordOfTheListBeforeToTheirOwnLastWord)
 {
@@ -148,7 +157,10 @@ TEST_F(WordSetTest, RangesRunFromTheLastWordOfTheListBeforeToTheirOwnLastWord)
         QStringList words;
     };
     const Case cases[] = {
-        {1, "abacus", "aloof", {"abacus", "abduct", "accredit", "adversity", "affect", "aloof"}},
+        {1,
+         "abacus",
+         "aloof",
+         {"abacus", "abcoulomb", "abduct", "accredit", "adversity", "affect", "aloof"}},
         {2, "aloof", "arresting", {"aloof", "aqueduct", "arresting"}},
         {5, "canvas", "cogent", {"circumscribe", "circumspect"}},
         {30, "victimize", "zone", {"voluntary", "volunteer"}},
@@ -210,33 +222,46 @@ TEST_F(WordSetTest, LetterAfterARangeNarrowsTheWholeConditionNotTheRange)
     EXPECT_GT(win->ShowCounter, counter); // letters leave the counter running
 }
 
-// --- the order part ------------------------------------------------------------------------------
+// --- the order part
 
-TEST_F(WordSetTest, SavedOrderClauseIsKeptByLetterAndRangeSubsets)
+TEST_F(WordSetTest, OrderClauseIsKeptByLetterAndRangeSubsets)
 {
     startWithSavedCondition(" 1 = 1  order by word desc ");
     ASSERT_EQ(win->WordSetCondition.trimmed(), "1 = 1  order by word desc");
     EXPECT_FALSE(win->IsReverseOrder());
 
+    const QString desc = " 1 = 1  order by word desc ";
+    const QString toefl = " 1 = 1  and IsInTOEFL=True  order by word ";
     struct Case {
+        QString condition; // as the dialog's OK would have stored it
         std::function<void()> choose;
         QString statement;
+        bool descending;
     };
     const Case cases[] = {
-        {[this] { chooseLetter("C"); }, kAll + " and 1 = 1   and  Word like 'c%'order by word desc"},
-        {[this] { chooseRange(6); },
-         kAll + " and 1 = 1   and  'cogent'<= Word  and  Word <= 'convert'order by word desc"},
-        {[this] { chooseLetter("ALL"); }, kAll + " and 1 = 1  order by word desc"},
+        // The first choice works on the saved condition with the set still closed.
+        {desc, [this] { chooseLetter("C"); },
+         kAll + " and 1 = 1   and  Word like 'c%'order by word desc", true},
+        {desc, [this] { chooseRange(6); },
+         kAll + " and 1 = 1   and  'cogent'<= Word  and  Word <= 'convert'order by word desc",
+         true},
+        {desc, [this] { chooseLetter("ALL"); }, kAll + " and 1 = 1  order by word desc", true},
+        {toefl, [this] { chooseLetter("B"); },
+         kAll + " and 1 = 1  and IsInTOEFL=True   and  Word like 'b%'order by word", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.statement.toStdString());
+        win->SetWordSetCondition(c.condition);
         c.choose();
         EXPECT_EQ(statement(), c.statement);
-        QStringList descending = sorted(wordsInSet());
-        std::reverse(descending.begin(), descending.end());
-        EXPECT_EQ(wordsInSet(), descending);
+        QStringList ordered = sorted(wordsInSet());
+        if (c.descending)
+            std::reverse(ordered.begin(), ordered.end());
+        EXPECT_EQ(wordsInSet(), ordered);
         EXPECT_FALSE(win->IsReverseOrder());
+        EXPECT_EQ(win->WordSetCondition, c.condition);
     }
+    EXPECT_EQ(sorted(wordsInSet()), wordsWhere("IsInTOEFL=1 and Word like 'b%'"));
 
     win->SetWordSetCondition(" 1 = 1  order by ReverseWord ");
     EXPECT_TRUE(win->IsReverseOrder());
@@ -250,7 +275,8 @@ TEST_F(WordSetTest, FilterAndOrderPartsOfTheSavedCondition)
         const char *saved, *filter, *order;
     };
     const Case cases[] = {
-        {" 1 = 1  and IsInTOEFL=True  order by word ", "1 = 1  and IsInTOEFL=True  ", "order by word "},
+        {" 1 = 1  and IsInTOEFL=True  order by word ", "1 = 1  and IsInTOEFL=True  ",
+         "order by word "},
         {" 1 = 1  ORDER BY word desc ", "1 = 1  ", "ORDER BY word desc"},
         {"   ", "1=1", ""},
         {" 1 = 1 ", "1 = 1", ""},
@@ -273,7 +299,7 @@ TEST_F(WordSetTest, SavedConditionWithOrderByInCapitalsIsNotOneTheDialogBuildsAn
     EXPECT_EQ(statement(), kAll + " and 1=1");
 }
 
-// --- the jump box --------------------------------------------------------------------------------
+// --- the jump box
 
 TEST_F(WordSetTest, EmptyJumpBoxLeavesTheSetClosed)
 {
@@ -300,37 +326,46 @@ TEST_F(WordSetTest, JumpOnAClosedSetOpensTheSavedConditionInItsOrder)
 TEST_F(WordSetTest, JumpByNumberOrByFirstLetters)
 {
     start();
-    const QString fiftieth =
-        dbValue("SELECT Word FROM Words ORDER BY rowid LIMIT 1 OFFSET 49").toString();
-    const QString first = dbValue("SELECT Word FROM Words ORDER BY rowid LIMIT 1").toString();
-    const QString last = dbValue("SELECT Word FROM Words ORDER BY rowid DESC LIMIT 1").toString();
+    const auto wordAt = [this](int recNo) {
+        return dbValue(QStringLiteral("SELECT Word FROM Words ORDER BY rowid LIMIT 1 OFFSET %1")
+                           .arg(recNo - 1))
+            .toString();
+    };
+    const auto recNoOf = [this](const char *word) {
+        return dbValue(QStringLiteral("SELECT count(*) FROM Words WHERE rowid <= "
+                                      "(SELECT rowid FROM Words WHERE Word='%1')")
+                           .arg(QLatin1String(word)))
+            .toInt();
+    };
     struct Step {
         const char *text;
-        QString word; // where the set stands afterwards; drawn and counted unless it stayed
-        bool moves;
+        int recNo;    // where the set stands afterwards
+        bool drawn;   // the word there was drawn by this jump
+        bool counted; // and counted as shown (not when the move ran past the end)
     };
     const Step steps[] = {
-        {"50", fiftieth, true},
-        {"1", first, true},         // from the 50th word back to the first
-        {"abc", "abcoulomb", true}, // no number: a prefix
-        {"0", "007", true},
-        {"-3", "-3dB", true},
-        {"99999", last, true},   // past the end: the last word
-        {"qqq", last, false},    // no word begins so: nothing moves
-        {"ABC", "abcoulomb", true},
+        {"50", 50, true, true},
+        {"1", 1, true, true},                      // from the 50th word back to the first
+        {"abc", recNoOf("abcoulomb"), true, true}, // no number: a prefix
+        {"0", recNoOf("007"), true, true},
+        {"-3", recNoOf("-3dB"), true, true},
+        {"qqq", recNoOf("-3dB"), false, false}, // no word begins so: nothing moves
+        {"99999", kAllWords, true, false},      // past the end: the last word
+        {"ABC", recNoOf("abcoulomb"), true, true},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.text);
-        const QString before = win->GetCurrentWord();
-        const qint64 beforeCount = s.word.isEmpty() ? 0 : showCount(s.word);
-        const int counter = win->ShowCounter;
+        const QString word = wordAt(s.recNo);
+        const qint64 countBefore = showCount(word);
+        win->WordIndex_Lab->clear();
         jumpTo(QString::fromLatin1(s.text));
-        EXPECT_EQ(win->GetCurrentWord(), s.word);
-        EXPECT_EQ(showCount(s.word), beforeCount + (s.moves ? 1 : 0));
-        if (!s.moves) {
-            EXPECT_EQ(win->GetCurrentWord(), before);
-            EXPECT_EQ(win->ShowCounter, counter);
-        }
+        ASSERT_TRUE(dm->Word_Q->isActive());
+        EXPECT_EQ(dm->Word_Q->recNo(), s.recNo);
+        EXPECT_EQ(win->GetCurrentWord(), word);
+        EXPECT_EQ(showCount(word), countBefore + (s.counted ? 1 : 0));
+        EXPECT_EQ(positionLine().startsWith(QStringLiteral("%1/%2 ").arg(s.recNo).arg(kAllWords)),
+                  s.drawn)
+            << positionLine().toStdString();
         EXPECT_FALSE(win->Busy);
         EXPECT_FALSE(dm->Word_Q->controlsDisabled());
     }
@@ -338,7 +373,29 @@ TEST_F(WordSetTest, JumpByNumberOrByFirstLetters)
     EXPECT_EQ(win->WordCount, kAllWords);
 }
 
-// --- the learning-level filter ---------------------------------------------------------------------
+TEST_F(WordSetTest, AnOpeningTheDatabaseRefusesLeavesNothingHalfDone)
+{
+    start();
+    // Only a condition that bypassed the check could do this; the window must still recover.
+    win->BasicParams.LastWordSetCondition = " 1 = 1  and NoSuchColumn=1 ";
+    const std::function<void()> attempts[] = {
+        [this] {
+            win->JumpTo_Edt->setText("5");
+            win->JumpTo_EdtKeyUp(Qt::Key_Return);
+        },
+        [this] { win->PreChar_MIClick(letterItem("C")); },
+        [this] { win->TaiShaList_MIClick(rangeItem(3)); },
+    };
+    for (const auto &attempt : attempts) {
+        EXPECT_ANY_THROW(attempt());
+        EXPECT_FALSE(dm->Word_Q->isActive());
+        EXPECT_FALSE(dm->Word_Q->controlsDisabled());
+        EXPECT_FALSE(win->Busy);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// --- the learning-level filter
 
 TEST_F(WordSetTest, LevelFilterNarrowsTheOpenRangeAndStaysOnReopening)
 {
@@ -369,15 +426,7 @@ TEST_F(WordSetTest, LevelFilterNarrowsTheOpenRangeAndStaysOnReopening)
     EXPECT_EQ(win->WordCount, wordsWhere("Word like 'd%'").size());
 }
 
-// --- the selection dialog --------------------------------------------------------------------------
-
-TEST_F(WordSetTest, SelectionDialogIsTheGlobalInstance)
-{
-    start();
-    if (SelectWords_Frm != dialog.get())
-        GTEST_SKIP() << "known: SelectWords_Frm is never set, F9 dereferences a null dialog";
-    EXPECT_EQ(SelectWords_Frm, dialog.get());
-}
+// --- the selection dialog
 
 TEST_F(WordSetTest, DialogOkOpensTheNewSetAndResetsTheCounterAfterTheFirstWord)
 {
@@ -388,7 +437,8 @@ TEST_F(WordSetTest, DialogOkOpensTheNewSetAndResetsTheCounterAfterTheFirstWord)
     const QStringList barron = wordsWhere("IsInBarronEnglish=1");
     ASSERT_FALSE(barron.isEmpty());
     const QString firstBarron =
-        dbValue("SELECT Word FROM Words WHERE IsInBarronEnglish=1 ORDER BY rowid LIMIT 1").toString();
+        dbValue("SELECT Word FROM Words WHERE IsInBarronEnglish=1 ORDER BY rowid LIMIT 1")
+            .toString();
     const qint64 shownBefore = showCount(firstBarron);
 
     answerDialog({7}, true);
@@ -410,11 +460,14 @@ TEST_F(WordSetTest, DialogOkOpensTheNewSetAndResetsTheCounterAfterTheFirstWord)
 TEST_F(WordSetTest, DialogCancelChangesNothingButGivesTheSourceBackToTheWordQuery)
 {
     start();
+    answerDialog({13}, true); // AWL: no GRE set, so the page and the GRE count are hidden
     chooseRange(5);
     const QString condition = win->WordSetCondition;
+    ASSERT_EQ(condition, " 1 = 1  and IsInAWL570=True ");
     const QString sql = statement();
     const int counter = win->ShowCounter, count = win->WordCount;
-    const bool page = testItemsPageShown();
+    ASSERT_FALSE(testItemsPageShown());
+    ASSERT_TRUE(win->GRETestCount_Lab->isHidden());
     dm->Word_DS->setDataSet(dm->RootWord_Q); // as the morpheme page leaves it
 
     answerDialog({7}, false);
@@ -425,8 +478,9 @@ TEST_F(WordSetTest, DialogCancelChangesNothingButGivesTheSourceBackToTheWordQuer
     EXPECT_EQ(statement(), sql);
     EXPECT_EQ(win->ShowCounter, counter);
     EXPECT_EQ(win->WordCount, count);
-    EXPECT_EQ(testItemsPageShown(), page);
-    EXPECT_TRUE(win->GRETestCount_Lab->isHidden() == win->GreTestCount_DBText->isHidden());
+    EXPECT_FALSE(testItemsPageShown());
+    EXPECT_TRUE(win->GRETestCount_Lab->isHidden());
+    EXPECT_TRUE(win->GreTestCount_DBText->isHidden());
 }
 
 TEST_F(WordSetTest, TestItemsPageAndGreCountFollowTheLastListTaken)
@@ -438,14 +492,14 @@ TEST_F(WordSetTest, TestItemsPageAndGreCountFollowTheLastListTaken)
         bool page, greCount;
     };
     const Case cases[] = {
-        {{7}, false, true, true},      // Barron alone: a GRE set
+        {{7}, false, true, true},       // Barron alone: a GRE set
         {{7, 13}, false, false, false}, // AWL comes after it in list order
-        {{3, 7}, false, true, true},   // TOEFL before Barron
-        {{7}, true, false, true},      // test items shown on the Property page instead
+        {{3, 7}, false, true, true},    // TOEFL before Barron
+        {{7}, true, false, true},       // test items shown on the Property page instead
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.lists.size() << " lists, in property "
-                                          << c.testItemsInProperty);
+        SCOPED_TRACE(::testing::Message()
+                     << c.lists.size() << " lists, in property " << c.testItemsInProperty);
         win->BasicParams.ShowTestItemInProperty = c.testItemsInProperty;
         answerDialog(c.lists, true);
         EXPECT_EQ(dialog->GREListSelected, c.greCount);
@@ -455,7 +509,7 @@ TEST_F(WordSetTest, TestItemsPageAndGreCountFollowTheLastListTaken)
     }
 }
 
-// --- right clicks on the card ----------------------------------------------------------------------
+// --- right clicks on the card
 
 TEST_F(WordSetTest, RightClickOpensTheLetterMenuOnTheLeftHalfAndTheRangeMenuOnTheRight)
 {
@@ -492,7 +546,7 @@ TEST_F(WordSetTest, RightClickOpensTheLetterMenuOnTheLeftHalfAndTheRangeMenuOnTh
     EXPECT_FALSE(dm->Word_Q->isActive()); // a right click opens nothing by itself
 }
 
-// --- hand-edited saved conditions ----------------------------------------------------------------
+// --- hand-edited saved conditions
 
 class HostileSavedCondition : public WordSetTest, public ::testing::WithParamInterface<const char *>
 {
