@@ -247,18 +247,22 @@ void TMain_Frm::SetupBindings()
 {
     if (!Word_DM)
         return;
+    using BoxColumn = std::pair<QCheckBox *, const char *>;
+    // The list memberships are shown, never changed, from these boxes.
+    auto bindReadOnlyBoxes = [](DataSource *source, std::initializer_list<BoxColumn> boxes) {
+        for (const auto &[box, column] : boxes) {
+            auto *b = new CheckBoxBinding(source, QLatin1String(column), box);
+            b->setReadOnly(true);
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setFocusPolicy(Qt::NoFocus);
+        }
+    };
     DataSource *ds = Word_DM->Word_DS;
-    const std::pair<QCheckBox *, const char *> lists[] = {
+    bindReadOnlyBoxes(ds, {
         {TaiSha_DBChk, "IsInTaiSha"},   {Rainbow_DBChk, "IsInRainbowBible"},
         {Barron_DBChk, "IsInBarronEnglish"}, {GMAT_DBChk, "IsInGMAT"},
         {SAT_DBChk, "IsInSAT5000Words"}, {TOEFL_DBChk, "IsInTOEFL"},
-        {CET6_DBChk, "IsInCET_6"},      {CET4_DBChk, "IsInCET_4"}};
-    for (const auto &[box, column] : lists) {
-        auto *b = new CheckBoxBinding(ds, QLatin1String(column), box);
-        b->setReadOnly(true);
-        box->setAttribute(Qt::WA_TransparentForMouseEvents);
-        box->setFocusPolicy(Qt::NoFocus);
-    }
+        {CET6_DBChk, "IsInCET_6"},      {CET4_DBChk, "IsInCET_4"}});
     new LabelBinding(ds, QStringLiteral("ShowCount"), ShowCount_DBText);
     new LabelBinding(ds, QStringLiteral("WordFrequencyLevel"), FrequencyBand_DBText);
     new LabelBinding(ds, QStringLiteral("GREFrequency"), GreTestCount_DBText);
@@ -325,17 +329,11 @@ void TMain_Frm::SetupBindings()
     new LabelBinding(qs, QStringLiteral("WordFrequencyLevel"), SearchFrequency_DBText);
     new LabelBinding(qs, QStringLiteral("ShowCount"), SearchShowCount_DBText);
     new LabelBinding(qs, QStringLiteral("GREFrequency"), SearchGRE_DBText);
-    const std::pair<QCheckBox *, const char *> searchLists[] = {
+    bindReadOnlyBoxes(qs, {
         {SearchTaiSha_DBChk, "IsInTaiSha"},     {SearchTOEFL_DBChk, "IsInTOEFL"},
         {SearchSAT_DBChk, "IsInSAT5000Words"},  {SearchBarron_DBChk, "IsInBarronEnglish"},
         {SearchCET6_DBChk, "IsInCET_6"},        {SearchRainbow_DBChk, "IsInRainbowBible"},
-        {SearchCET4_DBChk, "IsInCET_4"},        {SearchGMAT_DBChk, "IsInGMAT"}};
-    for (const auto &[box, column] : searchLists) {
-        auto *b = new CheckBoxBinding(qs, QLatin1String(column), box);
-        b->setReadOnly(true);
-        box->setAttribute(Qt::WA_TransparentForMouseEvents);
-        box->setFocusPolicy(Qt::NoFocus);
-    }
+        {SearchCET4_DBChk, "IsInCET_4"},        {SearchGMAT_DBChk, "IsInGMAT"}});
 }
 
 void TMain_Frm::ConnectControls()
