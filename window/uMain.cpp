@@ -592,7 +592,9 @@ void TMain_Frm::FormActivate()
 {
     ShowTipOfTheDay(true);
     activateWindow();
-    setFocus();
+    // The window's focus goes to its first control, the jump box, unless one has it already.
+    if (!focusWidget() || focusWidget() == this)
+        JumpTo_Edt->setFocus();
     QCoreApplication::postEvent(this, new PointAtSelectWordsEvent);
 }
 
@@ -653,6 +655,12 @@ void TMain_Frm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!FShownOnce) {
         FShownOnce = true;
+        // Centred on the screen at its first showing.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            move(area.x() + (area.width() - frameGeometry().width()) / 2,
+                 area.y() + (area.height() - frameGeometry().height()) / 2);
+        }
         FormShow();
         // Activation follows the first showing; later activations (after a modal box) do not
         // bring the tip back.
