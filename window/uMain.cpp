@@ -66,6 +66,12 @@ public:
 
 int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
 
+// Shows the hourglass until the scope ends, however it ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
 // The star of the level button: body around (8, 8), two lower tips that touch it only at a corner.
 QImage MakeStarGlyph()
 {
@@ -397,6 +403,7 @@ void TMain_Frm::ConnectControls()
     connect(RichWord_Lab, &MarkupLabel::mouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) { MarkupWord_PnlMouseUp(b, m, p.x(), p.y()); });
     connect(Help_Btn, &QToolButton::clicked, this, &TMain_Frm::ShowHelp);
+    connect(Morpheme_Btns, &QButtonGroup::idClicked, this, &TMain_Frm::Morpheme_GrpClick);
 
 }
 
@@ -1619,6 +1626,56 @@ void TMain_Frm::SearchWordOnWeb(const QString &Word)
     wb->navigate(ProgramFolder() + QStringLiteral("/Help/FileNotFound.htm"));
 }
 
+void TMain_Frm::SearchWord_EdtKeyUp(int Key)
+{
+    if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || SearchWord_Edt->text().isEmpty())
+        return;
+    Word_DM->SearchWords(SearchWord_Edt->text());
+    Fund_Lab->setText(QStringLiteral("Fund: ") + QString::number(Word_DM->Query_Q->recordCount()) +
+                      QStringLiteral(" Words"));
+}
+
+void TMain_Frm::Morpheme_GrpClick() { LoadMorphemeGroups(); }
+
+void TMain_Frm::LoadMorphemeGroups()
+{
+    const int item = Morpheme_Btns->checkedId();
+    if (item < 0 || item > 2)
+        return;
+    static const char *const classes[3] = {" Class = 'P' ", " Class = 'R' ", " Class = 'S' "};
+    static const char *const factors[3] = {" Factor=Prefix ", " Factor=Root ", " Factor=Suffix "};
+    WaitCursor wait;
+    const QString statement =
+        QStringLiteral("Select distinct  G.GroupID,G.FactorString,G.Class,G.EnglishMeanings,G.NativeMeanings  "
+                       "from FactorGroup G,WordFactor F where F.GroupID=G.GroupID ") +
+        QStringLiteral(" and ") + QLatin1String(classes[item]) +
+        QStringLiteral(" and   G.GroupID in (Select Distinct GroupID from WordFactor ,Words  where ") +
+        GetWordSetFilter() + QStringLiteral(" and ") + QLatin1String(factors[item]) + QStringLiteral(" )");
+    SqlDataSet *root = Word_DM->Root_Q;
+    root->disableControls();
+    try {
+        root->close();
+        root->clearSql();
+        root->addSql(statement);
+        root->open();
+    } catch (...) {
+        root->enableControls();
+        throw;
+    }
+    root->enableControls();
+    Morpheme_Lab->setToolTip(QStringLiteral("The Count of Related Morpheme Groups : ") +
+                             QString::number(root->recordCount()));
+}
+
+void TMain_Frm::RootJump_EdtKeyDown(int Key)
+{
+    if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || RootJump_Edt->text().isEmpty() ||
+        !Word_DM->Root_Q->isActive())
+        return;
+    Word_DM->Root_Q->locate(QStringLiteral("FactorString"), RootJump_Edt->text(),
+                            LocateOption::PartialKey | LocateOption::CaseInsensitive);
+}
+
 platform::WebView *TMain_Frm::WebBrowser()
 {
     if (!FWebView) {
@@ -1697,14 +1754,6 @@ int TMain_Frm::CountWordsInSet()
     Busy = wasBusy;
     return count;
 }
-
-namespace {
-// Shows the hourglass until the scope ends, however it ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
 
 void TMain_Frm::FilterByFirstLetter(const QString &Letter)
 {
@@ -1960,7 +2009,11 @@ bool TMain_Frm::eventFilter(QObject *watched, QEvent *event)
         if (t == QEvent::KeyPress) {
             // Seen again at each parent the press travels up to; the result is the same.
             FormKeyDown(ke->key(), ke->modifiers());
-            return !FormKeyPress(ke->text());
+            if (!FormKeyPress(ke->text()))
+                return true;
+            if (watched == RootJump_Edt)
+                RootJump_EdtKeyDown(ke->key());
+            return false;
         }
         // Releases: the window's command first, then the control's own handler unless the
         // command consumed the key. Controls do nothing else with a release, so it stops here
@@ -1969,6 +2022,8 @@ bool TMain_Frm::eventFilter(QObject *watched, QEvent *event)
             const bool consumed = FormKeyUp(ke->key(), ke->modifiers());
             if (!consumed && watched == JumpTo_Edt)
                 JumpTo_EdtKeyUp(ke->key());
+            if (!consumed && watched == SearchWord_Edt)
+                SearchWord_EdtKeyUp(ke->key());
         }
         return true;
     }

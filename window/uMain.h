@@ -130,6 +130,10 @@ public:
     void ShowSameRootWords();
     void SearchWordOnWeb(const QString &Word);
     void SelectSearchSite();
+    void SearchWord_EdtKeyUp(int Key);
+    void Morpheme_GrpClick();
+    void LoadMorphemeGroups();
+    void RootJump_EdtKeyDown(int Key);
     platform::WebView *WebBrowser(); // Word_WB's web view, made on first use
     void Word_WBDownloadComplete();
     void WordWeb_CboChange();
