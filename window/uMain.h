@@ -218,7 +218,7 @@ public:
 
     // The screen size that start-up fits the window to; tests set their own.
     QSize ScreenSize() const;
-    QSize ScreenSizeForTesting;
+    static inline QSize ScreenSizeForTesting;
 
     // The private message posted to itself after activation.
     static constexpr int WM_POINT_AT_SELECT_WORDS = 0x8001;

@@ -42,6 +42,7 @@ void WindowFixture::TearDown()
     platform::setNetworkConnectedOverride(std::nullopt);
     SetSettingsFileNameForTesting(QString());
     SetProgramFolderForTesting(QString());
+    TMain_Frm::ScreenSizeForTesting = QSize();
     QDir::setCurrent(QDir::tempPath());
 }
 
@@ -74,9 +75,9 @@ void WindowFixture::start()
             makeTestDatabase(tmp.path(), QString::fromLatin1(kTestDatabaseKey), extraSql, withSample).isEmpty());
     }
     dm = std::make_unique<TWord_DM>();
+    TMain_Frm::ScreenSizeForTesting = screen;
     win = std::make_unique<TMain_Frm>();
     win->SoundPauseMs = 0;
-    win->ScreenSizeForTesting = screen;
     // The tip dialog answers at once with the chosen state of its box.
     QObject::connect(win->TodayTipDlg, &TTodayTipDlg::FormShowing, win.get(), [this](TTipsForm *form) {
         ++tipDialogs;
