@@ -67,6 +67,7 @@ sqlite3 *openPlain(const QString &path, bool create)
         throw std::runtime_error("cannot open " + path.toStdString());
     const QByteArray key = Key.toUtf8();
     check(db, sqlite3_key(db, key.constData(), int(key.size())), "key");
+    exec(db, "PRAGMA cipher_page_size = 4096");
     sqlite3_busy_timeout(db, 5000);
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=NORMAL");

@@ -125,6 +125,10 @@ void SqlConnection::open(const QString &path, const QString &password)
     if (!password.isEmpty()) {
         const QByteArray key = password.toUtf8();
         rc = sqlite3_key(db, key.constData(), int(key.size()));
+        // Word databases use 4 KB cipher pages: a whole word set is read in a quarter of the
+        // page decryptions. Every tool that makes or opens one sets the same size.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             fail(db, rc);
     }
@@ -237,6 +241,8 @@ void SqlConnection::createDatabase(const QString &path, const QString &password,
     if (rc == SQLITE_OK && !password.isEmpty()) {
         const QByteArray key = password.toUtf8();
         rc = sqlite3_key(db, key.constData(), int(key.size()));
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);

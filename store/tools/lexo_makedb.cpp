@@ -104,6 +104,9 @@ bool build(const Options &options, const fs::path &target)
         std::cerr << "lexo_makedb: cannot key the database\n";
         ok = false;
     }
+    // The programs open word databases with 4 KB cipher pages.
+    if (ok && !options.password.empty())
+        ok = exec(db, "PRAGMA cipher_page_size = 4096", "set the cipher page size");
     ok = ok && exec(db, "BEGIN", "begin");
     for (const fs::path &input : options.inputs) {
         if (!ok)

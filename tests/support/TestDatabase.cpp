@@ -25,6 +25,8 @@ sqlite3 *openDatabase(const QString &path, const QString &password, bool create 
     if (!password.isEmpty()) {
         const QByteArray key = password.toUtf8();
         sqlite3_key(db, key.constData(), int(key.size()));
+        // The cipher page size of every word database (see SqlConnection::open).
+        sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
     }
     return db;
 }
