@@ -31,7 +31,6 @@ int main(int argc, char **argv)
     platform::prepareWebEngine();
     LexomantisApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lexomantis"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lexomantis"));
 
     // Created in this order and destroyed in the reverse: data module, window, dialog.
     auto dataModule = std::make_unique<TWord_DM>();

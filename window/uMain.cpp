@@ -591,8 +591,10 @@ void TMain_Frm::SetInitialWindowSize(bool FirstRun, int Width, int Height)
 
 void TMain_Frm::FormShow()
 {
-    // The hints stay up twice as long as the platform's default.
-    QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+    // Hints stay up for 5 seconds, twice the usual 2.5.
+    setToolTipDuration(5000);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setToolTipDuration(5000);
 }
 
 void TMain_Frm::FormActivate()
@@ -2045,7 +2047,8 @@ bool TMain_Frm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == Tipoftoday_Lab && t == QEvent::MouseButtonRelease) {
+    if (watched == Tipoftoday_Lab && t == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         Tipoftoday_LabClick();
         return true;
     } else if (watched == MarkupWord_Pnl && t == QEvent::Resize) {
@@ -2155,7 +2158,7 @@ bool TMain_Frm::FormKeyUp(int Key, Qt::KeyboardModifiers Shift)
             Next_BtnClick();
         return true;
     }
-    if ((Key == Qt::Key_Home || Key == Qt::Key_End) && !keypad) {
+    if (Key == Qt::Key_Home || Key == Qt::Key_End) {
         if (!exportMemo && ds && ds->isActive()) {
             if (Key == Qt::Key_Home)
                 ds->first();
