@@ -1073,10 +1073,11 @@ TColor TMain_Frm::LabelColor(const QLabel *label) const
     return FLabelColors.value(label, clWindowText);
 }
 
-void TMain_Frm::SetLabelFont(QLabel *label, const QFont &font, TColor color)
+void TMain_Frm::SetLabelFont(QLabel *label, const QFont &font, TColor color, quint8 charset)
 {
     label->setFont(font);
     FLabelColors.insert(label, color);
+    FLabelCharsets.insert(label, charset);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, ToQColor(color));
     label->setPalette(pal);
@@ -1221,11 +1222,11 @@ void TMain_Frm::SetEnglishOnlyMode(bool E)
         f.setItalic(false);
         f.setUnderline(false);
         f.setStrikeOut(false);
-        SetLabelFont(Meanings_Lab, f, LabelColor(Meanings_Lab));
+        SetLabelFont(Meanings_Lab, f, LabelColor(Meanings_Lab), FLabelCharsets.value(Meanings_Lab, 1));
         ShowWordDetails();
     } else {
         f.setBold(true);
-        SetLabelFont(Meanings_Lab, f, LabelColor(Meanings_Lab));
+        SetLabelFont(Meanings_Lab, f, LabelColor(Meanings_Lab), FLabelCharsets.value(Meanings_Lab, 1));
     }
 }
 
@@ -1271,8 +1272,7 @@ void TMain_Frm::SetWordFont(const QFont &Font, TColor Color, quint8 Charset)
 void TMain_Frm::SetWordMeaningsFont(const QFont &Font, TColor Color, quint8 Charset)
 {
     const int h = Meanings_Lab->height();
-    SetLabelFont(Meanings_Lab, Font, Color);
-    FLabelCharsets.insert(Meanings_Lab, Charset);
+    SetLabelFont(Meanings_Lab, Font, Color, Charset);
     if (Meanings_Lab->text().isEmpty())
         Meanings_Lab->resize(Meanings_Lab->width(), QFontMetrics(Font).height());
     const int d = Meanings_Lab->height() - h;
@@ -1284,24 +1284,21 @@ void TMain_Frm::SetWordMeaningsFont(const QFont &Font, TColor Color, quint8 Char
 void TMain_Frm::SetRootMeaningsFont(const QFont &Font, TColor Color, quint8 Charset)
 {
     for (QLabel *l : {Root1ShortMeanings_Lab, Root2ShortMeanings_Lab}) {
-        SetLabelFont(l, Font, Color);
-        FLabelCharsets.insert(l, Charset);
+        SetLabelFont(l, Font, Color, Charset);
     }
     BasicParams.RootMeaningsFont = FontToFontParam(Font, Color, Charset);
 }
 
 void TMain_Frm::SetPhoneticSymbolFont(const QFont &Font, TColor Color, quint8 Charset)
 {
-    SetLabelFont(PhoneticSymbol_Lab, Font, Color);
-    FLabelCharsets.insert(PhoneticSymbol_Lab, Charset);
+    SetLabelFont(PhoneticSymbol_Lab, Font, Color, Charset);
     BasicParams.PhoneticSymbolFont = FontToFontParam(Font, Color, Charset);
 }
 
 void TMain_Frm::SetPhoneticBracketFont(const QFont &Font, TColor Color, quint8 Charset)
 {
     for (QLabel *l : {LeftBracket_Lab, RightBracket_Lab}) {
-        SetLabelFont(l, Font, Color);
-        FLabelCharsets.insert(l, Charset);
+        SetLabelFont(l, Font, Color, Charset);
     }
     BasicParams.PhoneticBracketFont = FontToFontParam(Font, Color, Charset);
 }
@@ -1323,12 +1320,13 @@ void TMain_Frm::ApplyFontAndColorSettings(TBasicParams Params)
                         Params.WordMeaningsFont.Charset);
     SetRootMeaningsFont(FontParamToQFont(Params.RootMeaningsFont), Params.RootMeaningsFont.Color,
                         Params.RootMeaningsFont.Charset);
-    for (QLabel *l : {LeftBracket_Lab, RightBracket_Lab}) {
-        SetLabelFont(l, FontParamToQFont(Params.PhoneticBracketFont), Params.PhoneticBracketFont.Color);
-        FLabelCharsets.insert(l, Params.PhoneticBracketFont.Charset);
-    }
-    SetLabelFont(PhoneticSymbol_Lab, FontParamToQFont(Params.PhoneticSymbolFont), Params.PhoneticSymbolFont.Color);
-    FLabelCharsets.insert(PhoneticSymbol_Lab, Params.PhoneticSymbolFont.Charset);
+    // The bracket and symbol fonts are copied without their setters: the fields keep what was loaded.
+    auto copyFont = [this](QLabel *label, const TFontParam &param) {
+        SetLabelFont(label, FontParamToQFont(param), param.Color, param.Charset);
+    };
+    copyFont(LeftBracket_Lab, Params.PhoneticBracketFont);
+    copyFont(RightBracket_Lab, Params.PhoneticBracketFont);
+    copyFont(PhoneticSymbol_Lab, Params.PhoneticSymbolFont);
 }
 
 void TMain_Frm::PlaceTestItems(bool InProperty)
@@ -1501,6 +1499,11 @@ void TMain_Frm::DelayDefinition_TimerTimer()
 // ------------------------------------------------------------------------------------------------
 // Look-up pages
 
+bool TMain_Frm::IsImageSite()
+{
+    return GetCurrentSiteURL().toUpper().contains(QStringLiteral("IMAGE"));
+}
+
 QString TMain_Frm::GetCurrentSiteURL()
 {
     const int i = BasicParams.CurrentRequestURLIndex;
@@ -1533,20 +1536,15 @@ void TMain_Frm::Word_PCChange()
         if (IsInternetConnected()) {
             SearchWordOnWeb(GetCurrentWord());
         } else {
-            const QString url = GetCurrentSiteURL();
-            const bool imageSite = !url.isEmpty() && url.toUpper().contains(QStringLiteral("IMAGE"));
-            if (!imageSite)
-                platform::messageBox(this,
-                                     QStringLiteral("You can not search the word on the web site because  \r"
-                                                    "your computer can not access Internet now."),
+            auto notOnline = [this](const QString &reason) {
+                platform::messageBox(this, reason + QStringLiteral("your computer can not access Internet now."),
                                      QStringLiteral("Not online"), platform::MsgButtons::Ok,
                                      platform::MsgIcon::Information);
+            };
+            if (!IsImageSite())
+                notOnline(QStringLiteral("You can not search the word on the web site because  \r"));
             else if (BasicParams.UseInternetGoogleImages)
-                platform::messageBox(this,
-                                     QStringLiteral("You can not view images of the word because  \r"
-                                                    "your computer can not access Internet now."),
-                                     QStringLiteral("Not online"), platform::MsgButtons::Ok,
-                                     platform::MsgIcon::Information);
+                notOnline(QStringLiteral("You can not view images of the word because  \r"));
             else
                 SearchWordOnWeb(GetCurrentWord());
         }
@@ -1606,8 +1604,7 @@ void TMain_Frm::SearchWordOnWeb(const QString &Word)
     const QString url = GetCurrentSiteURL();
     if (url.isEmpty())
         return;
-    const bool imageSite = url.toUpper().contains(QStringLiteral("IMAGE"));
-    if (!imageSite || BasicParams.UseInternetGoogleImages) {
+    if (!IsImageSite() || BasicParams.UseInternetGoogleImages) {
         wb->navigate(url + Word);
         return;
     }
@@ -1692,9 +1689,7 @@ platform::WebView *TMain_Frm::WebBrowser()
 
 void TMain_Frm::Word_WBDownloadComplete()
 {
-    const QString url = GetCurrentSiteURL();
-    const bool imageSite = !url.isEmpty() && url.toUpper().contains(QStringLiteral("IMAGE"));
-    if (imageSite && FWebView && FWebView->readyState() == 4 && BasicParams.AutoScrollGooglePage &&
+    if (IsImageSite() && FWebView && FWebView->readyState() == 4 && BasicParams.AutoScrollGooglePage &&
         !FWebView->busy() && FWebView->hasDocument())
         FWebView->scrollTo(0, 130);
 }

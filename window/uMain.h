@@ -138,6 +138,7 @@ public:
     void Word_WBDownloadComplete();
     void WordWeb_CboChange();
     QString GetCurrentSiteURL();
+    bool IsImageSite(); // the current site's URL names images
 
     // --- word set -----------------------------------------------------------------------
     void OpenWordSet(const QString &Condition);
@@ -214,7 +215,7 @@ public:
 
     // Label colours and fonts keep the old platform's model (a colour per font, a charset).
     TColor LabelColor(const QLabel *label) const;
-    void SetLabelFont(QLabel *label, const QFont &font, TColor color);
+    void SetLabelFont(QLabel *label, const QFont &font, TColor color, quint8 charset);
 
     // The screen size that start-up fits the window to; tests set their own.
     QSize ScreenSize() const;
