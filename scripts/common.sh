@@ -30,6 +30,12 @@ lexo_install_missing() {
 }
 
 lexo_build() {
-  cmake -S "$LEXO_ROOT" -B "$LEXO_BUILD" -G Ninja >/dev/null
-  cmake --build "$LEXO_BUILD" -j "$(nproc)"
+  local launcher=()
+  # ccache is optional; paths under the tree are hashed relative to it so clones share objects.
+  if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$LEXO_ROOT"
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$LEXO_ROOT" -B "$LEXO_BUILD" -G Ninja "${launcher[@]}" "$@" >/dev/null
+  cmake --build "$LEXO_BUILD" -j "$(nproc)" ${LEXO_BUILD_TARGETS:-}
 }
