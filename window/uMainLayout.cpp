@@ -62,8 +62,11 @@ void TMain_Frm::Example_PanelResize()
 
 bool TMain_Frm::SplitterMidEvent(QEvent *event)
 {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+        return false;
     auto *me = static_cast<QMouseEvent *>(event);
-    switch (event->type()) {
+    switch (t) {
     case QEvent::MouseButtonPress:
         FSplitterDragY = me->globalPosition().toPoint().y();
         FSplitterStartHeight = Main_Pnl->height();
