@@ -138,12 +138,20 @@ int DataTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant DataTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
         return {};
     if (!m_source || !m_source->isLinked() || index.column() >= m_fieldIndex.size())
         return {};
     // The set may have changed under disabled controls; the cached row count then lags.
-    return m_source->dataSet()->displayTextAt(index.row(), m_fieldIndex.at(index.column()));
+    const QVariant text = m_source->dataSet()->displayTextAt(index.row(), m_fieldIndex.at(index.column()));
+    if (role == Qt::ToolTipRole) // the whole text of a cell that the grid may cut
+        return text.toString().isEmpty() ? QVariant() : text;
+    if (role == Qt::DisplayRole) { // a grid row is one line
+        QString line = text.toString();
+        if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
+            return line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    return text;
 }
 
 QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const

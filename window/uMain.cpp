@@ -398,16 +398,9 @@ bool TMain_Frm::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == MarkupWord_Pnl && t == QEvent::Resize) {
         if (LevelFrame)
             MarkupWord_PnlResize();
-    } else if (watched == Example_Panel && t == QEvent::Resize) {
-        Example_PanelResize();
-    } else if ((watched == WordNav_Pnl || watched == WordSet_Pnl || watched == Splitter) &&
-               t == QEvent::MouseButtonPress) {
-        // The side panels and the top strip move the window, with or without a caption bar.
-        if (QWindow *w = windowHandle())
-            w->startSystemMove();
+    } else if (LayoutEvent(watched, event)) {
+        // Window moves, splitters, memos, detail labels and links (uMainLayout.cpp).
         return true;
-    } else if (watched == Splitter_Mid) {
-        return SplitterMidEvent(event);
     }
     return QWidget::eventFilter(watched, event);
 }

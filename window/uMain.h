@@ -21,6 +21,8 @@ class QButtonGroup;
 class TTodayTipDlg;
 class SqlDataSet;
 class DataTableModel;
+class QPlainTextEdit;
+class QTableView;
 
 // The learning window. Component names follow the form (Run_Btn, Word_PC, ...); the window state
 // fields keep the names the rest of the program uses (BasicParams, ShowCounter, Busy, ...).
@@ -197,8 +199,37 @@ public:
     // --- window layout and help (uMainLayout.cpp) ---------------------------------------------
     void ShowTitle_ChkClick();
     void Extension_ChkClick();
+    void WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint GlobalPos);
+    bool IsCaptionPoint(QPoint ClientPos) const; // the top strip answers as a caption
+    void Splitter_MidMoved();
     void Example_PanelResize();
+    void MemoryHelp_LabClick();
+    void EnglishMeanings_labClick();
+    void Example_labClick();
+    void Synonyms_LabClick();
+    void TestItems_LabClick();
+    void GridFont_MIClick();
+    void GridColor_MIClick();
+    void Help_BtnClick();
     void ShowHelp();
+    void About_URL_LabClick();
+    void About_EMail_LabClick();
+    // A page shown or hidden by the program; hiding the current page shows the Property page
+    // without running Word_PCChange.
+    void SetPageVisible(QWidget *Page, bool Visible);
+    static inline const QString HomePageURL = QStringLiteral("https://lexomantis.example/");
+    static inline const QString SupportMailAddress = QStringLiteral("support@lexomantis.example");
+
+    // --- detail memos (uMainMemos.cpp) -------------------------------------------------------
+    // What a press of the left button at P in a memo's client area starts.
+    enum class MemoDrag { None, Move, SizeLeft, SizeRight, SizeTop, SizeBottom };
+    static MemoDrag MemoDragAt(QPoint P, QSize Client);
+    static Qt::CursorShape MemoCursorAt(QPoint P, QSize Client);
+    bool EndUserDragMouseDown(QPlainTextEdit *Sender, Qt::MouseButton Button, QPoint P, QPoint GlobalPos);
+    void ChangeCursorByMouseMove(QPlainTextEdit *Sender, QPoint P);
+    void Example_PanelMouseMove();
+    void ChangeMemoFontByDbleClick(QObject *Sender);
+    MemoDrag CurrentMemoDrag() const { return FMemoDrag.Mode; }
 
     // --- user lists (uMainUserLists.cpp) ------------------------------------------------------
     void AssignUserListNames(const std::array<QString, 4> &Names);
@@ -254,9 +285,28 @@ private:
     void EmphasizeRoots();
 
     // uMainLayout.cpp
+    void ConnectLayoutControls();
+    bool LayoutEvent(QObject *watched, QEvent *event); // true: the event is consumed
     bool SplitterMidEvent(QEvent *event);
+    bool WindowDragEvent(QObject *watched, QEvent *event);
+    void SetUpGrid(QTableView *Grid);
     int FSplitterDragY = 0;
     int FSplitterStartHeight = 0;
+    bool FPageChangeByProgram = false;
+    QWidget *FWindowDragSource = nullptr; // the window follows the mouse where the platform cannot move it
+    QPoint FWindowDragOffset;
+
+    // uMainMemos.cpp
+    QList<QPlainTextEdit *> DetailMemos() const;
+    bool MemoEvent(QObject *watched, QEvent *event);
+    void SetScreenCursor(Qt::CursorShape Shape);
+    struct MemoDragState {
+        QPlainTextEdit *Memo = nullptr;
+        MemoDrag Mode = MemoDrag::None;
+        QPoint StartGlobal;
+        QRect StartGeometry;
+    } FMemoDrag;
+    bool FScreenCursorSet = false;
 };
 
 extern TMain_Frm *Main_Frm;

@@ -274,7 +274,6 @@ void TMain_Frm::PlaceTestItems(bool InProperty)
 {
     TestItems_Lab->setVisible(InProperty);
     const int y = SynonymWords_DBMemo->y() + SynonymWords_DBMemo->height() + 16;
-    const int index = Word_PC->indexOf(TestItems_TS);
     if (InProperty) {
         TestItems_Lab->move(TestItems_Lab->x(), y);
         if (TestItems_Memo->parentWidget() != Example_Panel) {
@@ -284,9 +283,9 @@ void TMain_Frm::PlaceTestItems(bool InProperty)
         TestItems_Memo->setGeometry(SynonymWords_DBMemo->x(), y, SynonymWords_DBMemo->width(),
                                     std::max(0, Example_Panel->height() - y - 16));
         TestItems_Memo->show();
-        Word_PC->setTabVisible(index, false);
+        SetPageVisible(TestItems_TS, false);
     } else {
-        Word_PC->setTabVisible(index, true);
+        SetPageVisible(TestItems_TS, true);
         if (TestItems_Memo->parentWidget() != TestItems_TS) {
             TestItems_Memo->setParent(TestItems_TS);
             TestItems_TS->layout()->addWidget(TestItems_Memo);

@@ -4,60 +4,186 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QUrl>
+#include <QWindow>
 
 // ------------------------------------------------------------------------------------------------
 // Window layout
 
+namespace {
+const QColor LightYellow(255, 255, 225);
+
+// Memos and grids keep their colours in the palette, where the font and colour commands
+// change them, not in a style sheet that would hide those changes.
+void SetBaseColor(QWidget *w, const QColor &color)
+{
+    w->setStyleSheet(QString());
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, color);
+    w->setPalette(pal);
+}
+} // namespace
+
+void TMain_Frm::ConnectLayoutControls()
+{
+    connect(GridFont_MI, &QAction::triggered, this, &TMain_Frm::GridFont_MIClick);
+    connect(GridColor_MI, &QAction::triggered, this, &TMain_Frm::GridColor_MIClick);
+    for (QTableView *grid : {Root_DBGrid, RootWord_DBGrid, WordFactor_DBGrid, SearchWord_DBGrid, SameRootWord_DBGRID})
+        SetUpGrid(grid);
+    for (QLabel *label : {MemoryHelp_Lab, EnglishMeanings_lab, Example_lab, Synonyms_Lab, TestItems_Lab})
+        label->setCursor(Qt::PointingHandCursor);
+    for (QPlainTextEdit *memo : DetailMemos()) {
+        SetBaseColor(memo, LightYellow);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // The cursor tells what a press would do, so the memo must hear moves without a button.
+        memo->viewport()->setMouseTracking(true);
+    }
+    Example_Panel->setMouseTracking(true);
+    QTextOption centred = TestItems_Memo->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    TestItems_Memo->document()->setDefaultTextOption(centred);
+}
+
+// A data grid: one line per row at the usual row height, long texts cut with an ellipsis and
+// shown whole in the tooltip (the model gives it), light yellow.
+void TMain_Frm::SetUpGrid(QTableView *Grid)
+{
+    Grid->setWordWrap(false);
+    Grid->setTextElideMode(Qt::ElideRight);
+    QHeaderView *rows = Grid->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(Grid->fontMetrics().height() + 4);
+    rows->setMinimumSectionSize(1);
+    SetBaseColor(Grid, LightYellow);
+}
+
 void TMain_Frm::ShowTitle_ChkClick()
 {
-    const int c = height();
-    const QRect frameBefore = frameGeometry();
-    const QRect clientBefore = geometry();
-    setUpdatesEnabled(false);
-    if (ShowTitle_Chk->isChecked()) {
-        setWindowFlag(Qt::FramelessWindowHint, false);
-        show();
-        // Keep the client area where it was: the caption goes above it.
-        const int room = clientBefore.top() - frameBefore.top();
-        move(x(), y() - room);
-        resize(width(), c);
-    } else if (!(windowFlags() & Qt::FramelessWindowHint)) {
-        const QPoint clientTopLeft = mapToGlobal(QPoint(0, 0));
-        setWindowFlag(Qt::FramelessWindowHint, true);
-        show();
-        move(clientTopLeft);
-        resize(width(), c);
+    const bool framed = !(windowFlags() & Qt::FramelessWindowHint);
+    const bool wanted = ShowTitle_Chk->isChecked();
+    if (wanted != framed) {
+        // The client area keeps its place and size on the screen: the caption and the borders
+        // go around it, or away from it. geometry() is the client area, without the frame.
+        const QRect client = geometry();
+        const bool visible = isVisible();
+        setUpdatesEnabled(false);
+        setWindowFlag(Qt::FramelessWindowHint, !wanted);
+        setGeometry(client);
+        if (visible)
+            show();
+        setUpdatesEnabled(true);
     }
-    setUpdatesEnabled(true);
     if (Word_PC->currentWidget() == WordWeb_TS)
         SearchWordOnWeb(GetCurrentWord());
 }
 
 void TMain_Frm::Extension_ChkClick()
 {
+    // Sizes as they stand now, also before the window was first shown.
+    layout()->activate();
+    layout()->setGeometry(rect());
     if (Extension_Chk->isChecked()) {
-        if (LowerAreaHeight <= 0)
-            LowerAreaHeight = Example_Panel->height() + 35;
-        Page_Panel->show();
+        // A start in compact mode leaves the pages a few pixels: those would give back no page.
+        if (LowerAreaHeight <= 10)
+            LowerAreaHeight = Example_Panel->height() + 35 > 10 ? Example_Panel->height() + 35 : 395;
+        const int added = LowerAreaHeight + Splitter_Mid->height();
         Splitter_Mid->show();
-        resize(width(), height() + LowerAreaHeight + Splitter_Mid->height());
+        Page_Panel->show();
+        resize(width(), height() + added);
     } else {
         Splitter_Mid->hide();
         LowerAreaHeight = Word_PC->height();
+        // Page_Panel holds only the page control and its two side lines.
+        const int removed = Page_Panel->height() + Splitter_Mid->height();
         Page_Panel->hide();
-        resize(width(), std::max(0, height() - LowerAreaHeight - Splitter_Mid->height()));
+        // The window's minimum must stop counting the pages before it shrinks.
+        layout()->activate();
+        resize(width(), std::max(minimumHeight(), height() - removed));
     }
 }
 
-void TMain_Frm::Example_PanelResize()
+void TMain_Frm::WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint GlobalPos)
 {
-    if (Example_Panel->width() != LastExamplePanelWidth) {
-        LayoutDetailMemos();
-        RememberPanelSizes();
+    Q_UNUSED(Button);
+    QWindow *w = windowHandle();
+    if (w && w->startSystemMove())
+        return;
+    // No window manager move here: the window follows the mouse until the release.
+    FWindowDragSource = Sender;
+    FWindowDragOffset = GlobalPos - pos();
+}
+
+bool TMain_Frm::IsCaptionPoint(QPoint ClientPos) const { return ClientPos.y() < Splitter_Mid->y(); }
+
+bool TMain_Frm::WindowDragEvent(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+        return false;
+    auto *me = static_cast<QMouseEvent *>(event);
+    const QPoint global = me->globalPosition().toPoint();
+    if (FWindowDragSource) {
+        if (watched != FWindowDragSource)
+            return false;
+        if (t == QEvent::MouseMove)
+            move(global - FWindowDragOffset);
+        else if (t == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton)
+            FWindowDragSource = nullptr;
+        return true;
     }
-    if (BasicParams.ShowTestItemInProperty)
-        PlaceTestItems(true);
+    if (t != QEvent::MouseButtonPress)
+        return false;
+    // The side panels answer any button on their free surface; the top strip is a caption, which
+    // the left button drags.
+    if (watched == WordNav_Pnl || watched == WordSet_Pnl) {
+        WordSet_PnlMouseDown(static_cast<QWidget *>(watched), me->button(), global);
+        return true;
+    }
+    if (watched == Splitter && me->button() == Qt::LeftButton && IsCaptionPoint(mapFromGlobal(global))) {
+        WordSet_PnlMouseDown(Splitter, me->button(), global);
+        return true;
+    }
+    return false;
+}
+
+bool TMain_Frm::LayoutEvent(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (watched == Splitter_Mid)
+        return SplitterMidEvent(event);
+    if (watched == Example_Panel) {
+        if (t == QEvent::Resize)
+            Example_PanelResize();
+        else if (t == QEvent::MouseMove)
+            Example_PanelMouseMove();
+        return false;
+    }
+    if (WindowDragEvent(watched, event))
+        return true;
+    if (MemoEvent(watched, event))
+        return true;
+    if (t == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        auto *label = qobject_cast<QLabel *>(watched);
+        if (!label || !label->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            return false;
+        const std::pair<QLabel *, void (TMain_Frm::*)()> clicks[] = {
+            {MemoryHelp_Lab, &TMain_Frm::MemoryHelp_LabClick}, {EnglishMeanings_lab, &TMain_Frm::EnglishMeanings_labClick},
+            {Example_lab, &TMain_Frm::Example_labClick},       {Synonyms_Lab, &TMain_Frm::Synonyms_LabClick},
+            {TestItems_Lab, &TMain_Frm::TestItems_LabClick},   {About_URL_Lab, &TMain_Frm::About_URL_LabClick},
+            {About_EMail_Lab, &TMain_Frm::About_EMail_LabClick}};
+        for (const auto &[l, handler] : clicks) {
+            if (l == label) {
+                (this->*handler)();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool TMain_Frm::SplitterMidEvent(QEvent *event)
@@ -76,33 +202,120 @@ bool TMain_Frm::SplitterMidEvent(QEvent *event)
             const int h = std::clamp(FSplitterStartHeight + me->globalPosition().toPoint().y() - FSplitterDragY, 60,
                                      std::max(60, height() - 60));
             Main_Pnl->setFixedHeight(h);
+            // The splitter's new place is needed at once, as the release reads it.
+            layout()->activate();
         }
         return true;
-    case QEvent::MouseButtonRelease: {
-        // After a move down the side panels are repainted.
-        const int top = Splitter_Mid->y();
-        if (top > Splitter_Mid->property("Tag").toInt()) {
-            WordNav_Pnl->update();
-            WordSet_Pnl->update();
-        }
-        Splitter_Mid->setProperty("Tag", top);
+    case QEvent::MouseButtonRelease:
+        Splitter_MidMoved();
         return true;
-    }
     default:
         return false;
     }
 }
 
+void TMain_Frm::Splitter_MidMoved()
+{
+    // After a move down the side panels are repainted; after a move up they are not.
+    const int top = Splitter_Mid->y();
+    if (top > Splitter_Mid->property("Tag").toInt()) {
+        WordNav_Pnl->update();
+        WordSet_Pnl->update();
+    }
+    Splitter_Mid->setProperty("Tag", top);
+}
+
+void TMain_Frm::Example_PanelResize()
+{
+    if (Example_Panel->width() != LastExamplePanelWidth) {
+        LayoutDetailMemos();
+        RememberPanelSizes();
+    }
+    if (BasicParams.ShowTestItemInProperty)
+        PlaceTestItems(true);
+}
+
+void TMain_Frm::MemoryHelp_LabClick() { MemoryHelp_DBMemo->setVisible(MemoryHelp_DBMemo->isHidden()); }
+void TMain_Frm::EnglishMeanings_labClick() { EnglishMeanings_Memo->setVisible(EnglishMeanings_Memo->isHidden()); }
+void TMain_Frm::Example_labClick() { ExampleItems_Memo->setVisible(ExampleItems_Memo->isHidden()); }
+void TMain_Frm::Synonyms_LabClick() { SynonymWords_DBMemo->setVisible(SynonymWords_DBMemo->isHidden()); }
+void TMain_Frm::TestItems_LabClick() { TestItems_Memo->setVisible(TestItems_Memo->isHidden()); }
+
+void TMain_Frm::SetPageVisible(QWidget *Page, bool Visible)
+{
+    const int index = Word_PC->indexOf(Page);
+    if (index < 0 || Word_PC->isTabVisible(index) == Visible)
+        return;
+    // Qt would select the next page itself, and that is no choice of the learner's: the data
+    // source and the looked-up pages stay as they are.
+    FPageChangeByProgram = true;
+    if (!Visible && Word_PC->currentWidget() == Page && Page != Property_TS)
+        Word_PC->setCurrentWidget(Property_TS);
+    Word_PC->setTabVisible(index, Visible);
+    FPageChangeByProgram = false;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Grid popup menu
+
+namespace {
+QTableView *PopupGrid(QMenu *menu)
+{
+    return qobject_cast<QTableView *>(menu->property("PopupComponent").value<QObject *>());
+}
+} // namespace
+
+void TMain_Frm::GridFont_MIClick()
+{
+    QTableView *grid = PopupGrid(Grid_PopupMenu);
+    if (!grid)
+        return;
+    FontDialog.Font = grid->font();
+    FontDialog.Color = FromQColor(grid->palette().color(QPalette::Text));
+    if (!FontDialog.Execute(this))
+        return;
+    grid->setFont(FontDialog.Font);
+    QPalette pal = grid->palette();
+    pal.setColor(QPalette::Text, ToQColor(FontDialog.Color));
+    grid->setPalette(pal);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+}
+
+void TMain_Frm::GridColor_MIClick()
+{
+    QTableView *grid = PopupGrid(Grid_PopupMenu);
+    if (!grid)
+        return;
+    ColorDialog.Color = FromQColor(grid->palette().color(QPalette::Base));
+    if (!ColorDialog.Execute(this))
+        return;
+    SetBaseColor(grid, ToQColor(ColorDialog.Color));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Help and the About links
+
+void TMain_Frm::Help_BtnClick() { ShowHelp(); }
+
 void TMain_Frm::ShowHelp()
 {
+    // Names relative to the program folder, which start-up made current. The English help is a
+    // page too: a compiled help file has no viewer on most desktops.
+    const QString chinese = QStringLiteral("Help/LexomantisHelp_CN.htm");
+    const QString english = QStringLiteral("Help/LexomantisHelp_EN.htm");
     QString file;
-    if (IsSimplifiedChineseSystem() && QFileInfo::exists(QStringLiteral("Help/LexomantisHelp_CN.htm")) && !EnglishOnly)
-        file = QStringLiteral("Help/LexomantisHelp_CN.htm");
-    else if (QFileInfo::exists(QStringLiteral("Help/LexomantisHelp_EN.chm")))
-        file = QStringLiteral("Help/LexomantisHelp_EN.chm");
-    else if (QFileInfo::exists(QStringLiteral("Help/LexomantisHelp_EN.htm")))
-        file = QStringLiteral("Help/LexomantisHelp_EN.htm");
+    if (IsSimplifiedChineseSystem() && QFileInfo::exists(chinese) && !EnglishOnly)
+        file = chinese;
+    else if (QFileInfo::exists(english))
+        file = english;
     if (file.isEmpty())
         return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
+void TMain_Frm::About_URL_LabClick() { QDesktopServices::openUrl(QUrl(HomePageURL)); }
+
+void TMain_Frm::About_EMail_LabClick()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + SupportMailAddress));
 }

@@ -302,6 +302,8 @@ void TMain_Frm::ConnectControls()
     connect(TaiShaList_PopMenu, &QMenu::triggered, this, &TMain_Frm::TaiShaList_MIClick);
 
     connect(Word_PC, &QTabWidget::currentChanged, this, [this](int) {
+        if (FPageChangeByProgram)
+            return;
         Word_PCChange();
         if (Word_PC->currentWidget() == Config_TS)
             Config_TSEnter();
@@ -312,8 +314,9 @@ void TMain_Frm::ConnectControls()
     qApp->installEventFilter(this);
     connect(RichWord_Lab, &MarkupLabel::mouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) { MarkupWord_PnlMouseUp(b, m, p.x(), p.y()); });
-    connect(Help_Btn, &QToolButton::clicked, this, &TMain_Frm::ShowHelp);
+    connect(Help_Btn, &QToolButton::clicked, this, &TMain_Frm::Help_BtnClick);
     connect(Morpheme_Btns, &QButtonGroup::idClicked, this, &TMain_Frm::Morpheme_GrpClick);
+    ConnectLayoutControls();
 
 }
 

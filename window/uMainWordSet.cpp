@@ -173,7 +173,7 @@ void TMain_Frm::SelectWords_BtnClick()
     setUpdatesEnabled(true);
     WaitCursor wait;
     const bool gre = SelectWords_Frm->GREListSelected;
-    Word_PC->setTabVisible(Word_PC->indexOf(TestItems_TS), gre && !BasicParams.ShowTestItemInProperty);
+    SetPageVisible(TestItems_TS, gre && !BasicParams.ShowTestItemInProperty);
     GRETestCount_Lab->setVisible(gre);
     GreTestCount_DBText->setVisible(gre);
     SetWordSetCondition(SelectWords_Frm->Condition);
