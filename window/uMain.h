@@ -290,6 +290,7 @@ private:
     bool SplitterMidEvent(QEvent *event);
     bool WindowDragEvent(QObject *watched, QEvent *event);
     void SetUpGrid(QTableView *Grid);
+    static constexpr int FormPageHeight = 395; // the page control's height in the form
     int FSplitterDragY = 0;
     int FSplitterStartHeight = 0;
     bool FPageChangeByProgram = false;

@@ -88,13 +88,17 @@ void TMain_Frm::Extension_ChkClick()
     layout()->activate();
     layout()->setGeometry(rect());
     if (Extension_Chk->isChecked()) {
-        // A start in compact mode leaves the pages a few pixels: those would give back no page.
+        if (LowerAreaHeight <= 0)
+            LowerAreaHeight = Example_Panel->height() + 35;
+        // A start in compact mode leaves the pages a few pixels, which would give back no page:
+        // the form's page height then.
         if (LowerAreaHeight <= 10)
-            LowerAreaHeight = Example_Panel->height() + 35 > 10 ? Example_Panel->height() + 35 : 395;
-        const int added = LowerAreaHeight + Splitter_Mid->height();
+            LowerAreaHeight = FormPageHeight;
+        // Read before showing: the window's minimum then grows at once and with it the window.
+        const int grown = height() + LowerAreaHeight + Splitter_Mid->height();
         Splitter_Mid->show();
         Page_Panel->show();
-        resize(width(), height() + added);
+        resize(width(), grown);
     } else {
         Splitter_Mid->hide();
         LowerAreaHeight = Word_PC->height();
