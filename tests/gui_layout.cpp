@@ -375,7 +375,9 @@ TEST_F(LayoutTest, GridPopupRecoloursAndRefontsOnlyTheGridThatOpenedIt)
     startShown();
     win->Word_PC->setCurrentWidget(win->Search_TS);
     QTableView *search = win->SearchWord_DBGrid;
-    const QColor otherBefore = win->Root_DBGrid->palette().color(QPalette::Base);
+    // The viewport is what paints the rows.
+    auto base = [](QTableView *grid) { return grid->viewport()->palette().color(QPalette::Base); };
+    const QColor otherBefore = QColor(255, 255, 225);
     // The right press as the platform reports it: a press and a context-menu request.
     QTest::mousePress(search->viewport(), Qt::RightButton, {}, QPoint(10, 10));
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), search->viewport()->mapToGlobal(QPoint(10, 10)));
@@ -390,13 +392,13 @@ TEST_F(LayoutTest, GridPopupRecoloursAndRefontsOnlyTheGridThatOpenedIt)
         return true;
     });
     win->GridColor_MI->trigger();
-    EXPECT_EQ(search->palette().color(QPalette::Base), ToQColor(clAqua));
+    EXPECT_EQ(base(search), ToQColor(clAqua));
     for (QTableView *grid : {win->Root_DBGrid, win->RootWord_DBGrid, win->WordFactor_DBGrid, win->SameRootWord_DBGRID})
-        EXPECT_EQ(grid->palette().color(QPalette::Base), otherBefore) << grid->objectName().toStdString();
+        EXPECT_EQ(base(grid), otherBefore) << grid->objectName().toStdString();
     // Cancel keeps the colour.
     ColorDialog::setResponder([](ColorDialog &d) { return d.Color = clRed, false; });
     win->GridColor_MI->trigger();
-    EXPECT_EQ(search->palette().color(QPalette::Base), ToQColor(clAqua));
+    EXPECT_EQ(base(search), ToQColor(clAqua));
 
     QFont big(QStringLiteral("DejaVu Sans"));
     big.setPixelSize(24);

@@ -26,6 +26,12 @@ void SetBaseColor(QWidget *w, const QColor &color)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, color);
     w->setPalette(pal);
+    // The style sheet may have left a palette of its own on the viewport.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+        QPalette vp = area->viewport()->palette();
+        vp.setColor(QPalette::Base, color);
+        area->viewport()->setPalette(vp);
+    }
 }
 } // namespace
 
