@@ -163,6 +163,17 @@ TEST_F(LayoutTest, SidePanelsAndTheTopStripMoveTheWindow)
         QTest::mouseRelease(c.source, c.button, {}, at + QPoint(30, 20));
         EXPECT_EQ(win->pos() - before, c.moves ? QPoint(30, 20) : QPoint(0, 0));
     }
+    // A right press on a control of a side panel is that control's, not the window's.
+    for (QWidget *control : {static_cast<QWidget *>(win->Extension_Chk), static_cast<QWidget *>(win->Help_Btn)}) {
+        const QPoint before = win->pos();
+        const QPoint at = control->rect().center();
+        QTest::mousePress(control, Qt::RightButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 20)), QPointF(control->mapToGlobal(at + QPoint(30, 20))),
+                         Qt::NoButton, Qt::RightButton, {});
+        QCoreApplication::sendEvent(control, &move);
+        QTest::mouseRelease(control, Qt::RightButton, {}, at + QPoint(30, 20));
+        EXPECT_EQ(win->pos(), before) << control->objectName().toStdString();
+    }
     EXPECT_TRUE(win->IsCaptionPoint(win->Splitter->geometry().center()));
     EXPECT_FALSE(win->IsCaptionPoint(win->Splitter_Mid->geometry().center()));
 }

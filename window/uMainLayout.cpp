@@ -151,6 +151,11 @@ bool TMain_Frm::WindowDragEvent(QObject *watched, QEvent *event)
     // The side panels answer any button on their free surface; the top strip is a caption, which
     // the left button drags.
     if (watched == WordNav_Pnl || watched == WordSet_Pnl) {
+        // A button or box that leaves a press unanswered (a right press) still is no free surface;
+        // a label is part of the surface.
+        QWidget *child = static_cast<QWidget *>(watched)->childAt(me->position().toPoint());
+        if (child && !qobject_cast<QLabel *>(child))
+            return false;
         WordSet_PnlMouseDown(static_cast<QWidget *>(watched), me->button(), global);
         return true;
     }
