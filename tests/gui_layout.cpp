@@ -337,9 +337,15 @@ TEST_F(LayoutTest, CursorOverAMemoTellsWhatAPressWouldDo)
         QTest::mouseMove(client, c.at);
         EXPECT_EQ(screenCursor(), c.shape);
     }
-    // The cursor stays until the mouse moves over the panel's free surface.
+    // The cursor goes back to the default over the panel's free surface, and when the mouse
+    // leaves the memo some other way.
     QTest::mouseMove(win->Example_Panel, QPoint(5, 5));
     EXPECT_EQ(screenCursor(), Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::mouseMove(client, {6, 6});
+    ASSERT_EQ(screenCursor(), Qt::DragMoveCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(client, &leave);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

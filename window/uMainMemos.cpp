@@ -104,6 +104,14 @@ void TMain_Frm::ChangeMemoFontByDbleClick(QObject *Sender)
 bool TMain_Frm::MemoEvent(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
+    if (t == QEvent::Leave && !FMemoDrag.Memo) {
+        // A quick move can skip the panel's surface: a sizing cursor must not stay over the
+        // rest of the window.
+        for (QPlainTextEdit *memo : DetailMemos())
+            if (watched == memo->viewport())
+                SetScreenCursor(Qt::ArrowCursor);
+        return false;
+    }
     if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease &&
         t != QEvent::MouseButtonDblClick)
         return false;
