@@ -36,7 +36,10 @@ public:
     }
     QStringList opened;
 public slots:
-    void open(const QUrl &url) { opened << (url.isLocalFile() ? url.toLocalFile() : url.toString()); }
+    void open(const QUrl &url)
+    {
+        opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    }
 };
 
 // Counts the paint events a widget receives.
@@ -81,7 +84,8 @@ protected:
     }
     Qt::CursorShape screenCursor() const
     {
-        return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                              : Qt::ArrowCursor;
     }
 };
 
@@ -128,7 +132,8 @@ TEST_F(LayoutTest, ExtensionCyclesShrinkAndGrowByTheSameHeight)
 
 TEST_F(LayoutTest, ExtensionAfterACompactStartGivesBackAUsablePage)
 {
-    writeSettings(QStringLiteral("[Run]\nRunTimes=4\nShowTipAtStartUp=0\n[FormParam]\nWidth=904\nHeight=200\n"));
+    writeSettings(QStringLiteral(
+        "[Run]\nRunTimes=4\nShowTipAtStartUp=0\n[FormParam]\nWidth=904\nHeight=200\n"));
     start();
     win->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
@@ -153,23 +158,27 @@ TEST_F(LayoutTest, SidePanelsAndTheTopStripMoveTheWindow)
                           {win->Splitter, Qt::LeftButton, true},
                           {win->Splitter, Qt::RightButton, false}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.source->objectName().toStdString() + (c.button == Qt::LeftButton ? " left" : " right"));
+        SCOPED_TRACE(c.source->objectName().toStdString() +
+                     (c.button == Qt::LeftButton ? " left" : " right"));
         const QPoint before = win->pos();
         const QPoint at(c.source->width() - 3, 2);
         QTest::mousePress(c.source, c.button, {}, at);
         QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 20)),
-                         QPointF(c.source->mapToGlobal(at + QPoint(30, 20))), Qt::NoButton, c.button, {});
+                         QPointF(c.source->mapToGlobal(at + QPoint(30, 20))), Qt::NoButton,
+                         c.button, {});
         QCoreApplication::sendEvent(c.source, &move);
         QTest::mouseRelease(c.source, c.button, {}, at + QPoint(30, 20));
         EXPECT_EQ(win->pos() - before, c.moves ? QPoint(30, 20) : QPoint(0, 0));
     }
     // A right press on a control of a side panel is that control's, not the window's.
-    for (QWidget *control : {static_cast<QWidget *>(win->Extension_Chk), static_cast<QWidget *>(win->Help_Btn)}) {
+    for (QWidget *control :
+         {static_cast<QWidget *>(win->Extension_Chk), static_cast<QWidget *>(win->Help_Btn)}) {
         const QPoint before = win->pos();
         const QPoint at = control->rect().center();
         QTest::mousePress(control, Qt::RightButton, {}, at);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 20)), QPointF(control->mapToGlobal(at + QPoint(30, 20))),
-                         Qt::NoButton, Qt::RightButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 20)),
+                         QPointF(control->mapToGlobal(at + QPoint(30, 20))), Qt::NoButton,
+                         Qt::RightButton, {});
         QCoreApplication::sendEvent(control, &move);
         QTest::mouseRelease(control, Qt::RightButton, {}, at + QPoint(30, 20));
         EXPECT_EQ(win->pos(), before) << control->objectName().toStdString();
@@ -188,7 +197,8 @@ TEST_F(LayoutTest, MiddleSplitterRepaintsTheSidePanelsAfterAMoveDownOnly)
     const QPoint grip = win->Splitter_Mid->rect().center();
     QTest::mousePress(win->Splitter_Mid, Qt::LeftButton, {}, grip);
     QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, 40)),
-                     QPointF(win->Splitter_Mid->mapToGlobal(grip + QPoint(0, 40))), Qt::LeftButton, Qt::LeftButton, {});
+                     QPointF(win->Splitter_Mid->mapToGlobal(grip + QPoint(0, 40))), Qt::LeftButton,
+                     Qt::LeftButton, {});
     QCoreApplication::sendEvent(win->Splitter_Mid, &move);
     QTest::mouseRelease(win->Splitter_Mid, Qt::LeftButton, {}, grip + QPoint(0, 40));
     settle();
@@ -219,10 +229,11 @@ TEST_F(LayoutTest, LabelClickHidesItsMemoAndLeavesTheOthersInPlace)
     startShown();
     win->MemoryHelp_Lab->show();
     win->MemoryHelp_DBMemo->show();
-    const std::pair<QLabel *, QPlainTextEdit *> pairs[] = {{win->MemoryHelp_Lab, win->MemoryHelp_DBMemo},
-                                                           {win->EnglishMeanings_lab, win->EnglishMeanings_Memo},
-                                                           {win->Example_lab, win->ExampleItems_Memo},
-                                                           {win->Synonyms_Lab, win->SynonymWords_DBMemo}};
+    const std::pair<QLabel *, QPlainTextEdit *> pairs[] = {
+        {win->MemoryHelp_Lab, win->MemoryHelp_DBMemo},
+        {win->EnglishMeanings_lab, win->EnglishMeanings_Memo},
+        {win->Example_lab, win->ExampleItems_Memo},
+        {win->Synonyms_Lab, win->SynonymWords_DBMemo}};
     QList<QRect> places;
     for (const auto &[label, memo] : pairs)
         places << memo->geometry();
@@ -291,8 +302,8 @@ TEST_F(LayoutTest, MemoFollowsTheMouseInsideItsPanel)
     auto drag = [&](QPoint from, QPoint by) {
         QTest::mousePress(client, Qt::LeftButton, {}, from);
         const QPoint global = client->mapToGlobal(from) + by;
-        QMouseEvent move(QEvent::MouseMove, QPointF(client->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
-                         Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(client->mapFromGlobal(global)), QPointF(global),
+                         Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(client, &move);
         QTest::mouseRelease(client, Qt::LeftButton, {}, client->mapFromGlobal(global));
     };
@@ -354,9 +365,10 @@ TEST_F(LayoutTest, DoubleClickOpensTheFontDialogOnOkTakesTheFontOnCancelKeepsIt)
     startShown();
     QFont chosen(QStringLiteral("DejaVu Serif"));
     chosen.setPixelSize(23);
-    for (QWidget *control : {static_cast<QWidget *>(win->ExportPattern_Memo), static_cast<QWidget *>(win->Export_Memo),
-                             static_cast<QWidget *>(win->ExampleItems_Memo),
-                             static_cast<QWidget *>(win->EnglishMeanings_DBEdit)}) {
+    for (QWidget *control :
+         {static_cast<QWidget *>(win->ExportPattern_Memo), static_cast<QWidget *>(win->Export_Memo),
+          static_cast<QWidget *>(win->ExampleItems_Memo),
+          static_cast<QWidget *>(win->EnglishMeanings_DBEdit)}) {
         SCOPED_TRACE(control->objectName().toStdString());
         auto *memo = qobject_cast<QPlainTextEdit *>(control);
         QWidget *target = memo ? memo->viewport() : control;
@@ -397,7 +409,8 @@ TEST_F(LayoutTest, GridPopupRecoloursAndRefontsOnlyTheGridThatOpenedIt)
     const QColor otherBefore = QColor(255, 255, 225);
     // The right press as the platform reports it: a press and a context-menu request.
     QTest::mousePress(search->viewport(), Qt::RightButton, {}, QPoint(10, 10));
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), search->viewport()->mapToGlobal(QPoint(10, 10)));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10),
+                           search->viewport()->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::sendEvent(search->viewport(), &menu);
     QTest::mouseRelease(search->viewport(), Qt::RightButton, {}, QPoint(10, 10));
     ASSERT_TRUE(win->Grid_PopupMenu->isVisible());
@@ -410,7 +423,8 @@ TEST_F(LayoutTest, GridPopupRecoloursAndRefontsOnlyTheGridThatOpenedIt)
     });
     win->GridColor_MI->trigger();
     EXPECT_EQ(base(search), ToQColor(clAqua));
-    for (QTableView *grid : {win->Root_DBGrid, win->RootWord_DBGrid, win->WordFactor_DBGrid, win->SameRootWord_DBGRID})
+    for (QTableView *grid :
+         {win->Root_DBGrid, win->RootWord_DBGrid, win->WordFactor_DBGrid, win->SameRootWord_DBGRID})
         EXPECT_EQ(base(grid), otherBefore) << grid->objectName().toStdString();
     // Cancel keeps the colour.
     ColorDialog::setResponder([](ColorDialog &d) { return d.Color = clRed, false; });
@@ -440,8 +454,10 @@ TEST_F(LayoutTest, GridsShowOneLinePerRowWithTheWholeTextInTheTooltip)
     const QModelIndex english = grid->model()->index(0, 2);
     EXPECT_FALSE(english.data(Qt::DisplayRole).toString().contains(QLatin1Char('\n')));
     EXPECT_EQ(english.data(Qt::ToolTipRole).toString(), english.data(Qt::EditRole).toString());
-    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Local Definition"));
-    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("English Definition"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Local Definition"));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(),
+              QStringLiteral("English Definition"));
 }
 
 TEST_F(LayoutTest, RootsPageNotesStayReadableAndClearOfTheJumpBox)
@@ -452,7 +468,8 @@ TEST_F(LayoutTest, RootsPageNotesStayReadableAndClearOfTheJumpBox)
         SCOPED_TRACE(width);
         win->resize(width, win->height());
         settle();
-        const QRect jump(win->RootJump_Edt->mapTo(win->RootTop_Pnl, QPoint(0, 0)), win->RootJump_Edt->size());
+        const QRect jump(win->RootJump_Edt->mapTo(win->RootTop_Pnl, QPoint(0, 0)),
+                         win->RootJump_Edt->size());
         const QRect group = win->Morpheme_Grp->geometry();
         for (QLabel *note : {win->RootNote1_Lab, win->RootNote2_Lab}) {
             const QRect r(note->mapTo(win->RootTop_Pnl, QPoint(0, 0)), note->size());
@@ -460,7 +477,8 @@ TEST_F(LayoutTest, RootsPageNotesStayReadableAndClearOfTheJumpBox)
             EXPECT_FALSE(r.intersects(group)) << note->objectName().toStdString();
             EXPECT_TRUE(win->RootTop_Pnl->rect().contains(r)) << note->objectName().toStdString();
             // The whole text fits its label.
-            EXPECT_GE(note->height(), note->heightForWidth(note->width())) << note->objectName().toStdString();
+            EXPECT_GE(note->height(), note->heightForWidth(note->width()))
+                << note->objectName().toStdString();
         }
         EXPECT_TRUE(win->RootTop_Pnl->rect().contains(jump));
     }
@@ -469,9 +487,11 @@ TEST_F(LayoutTest, RootsPageNotesStayReadableAndClearOfTheJumpBox)
 TEST_F(LayoutTest, TestItemsMemoCentresItsText)
 {
     startShown();
-    EXPECT_TRUE(win->TestItems_Memo->document()->defaultTextOption().alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(win->TestItems_Memo->document()->defaultTextOption().alignment() &
+                Qt::AlignHCenter);
     win->TestItems_Memo->setPlainText(QStringLiteral("x"));
-    EXPECT_TRUE(win->TestItems_Memo->document()->defaultTextOption().alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(win->TestItems_Memo->document()->defaultTextOption().alignment() &
+                Qt::AlignHCenter);
 }
 
 // --- help and the About links
@@ -510,8 +530,10 @@ TEST_F(LayoutTest, F1OpensTheHelpPageOfTheSystemsLanguage)
         win->JumpTo_Edt->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         QTest::mouseClick(win->Help_Btn, Qt::LeftButton);
-        const QString expected = *c.opened ? dir() + QLatin1Char('/') + QLatin1String(c.opened) : QString();
-        EXPECT_EQ(shell.opened, expected.isEmpty() ? QStringList() : QStringList({expected, expected}));
+        const QString expected =
+            *c.opened ? dir() + QLatin1Char('/') + QLatin1String(c.opened) : QString();
+        EXPECT_EQ(shell.opened,
+                  expected.isEmpty() ? QStringList() : QStringList({expected, expected}));
         stop();
     }
 }
@@ -523,7 +545,8 @@ TEST_F(LayoutTest, AboutLinksOpenTheHomePageAndANewMail)
     ShellRecorder shell;
     QTest::mouseClick(win->About_URL_Lab, Qt::LeftButton);
     QTest::mouseClick(win->About_EMail_Lab, Qt::LeftButton);
-    EXPECT_EQ(shell.opened, QStringList({win->About_URL_Lab->text(), "mailto:" + win->About_EMail_Lab->text()}));
+    EXPECT_EQ(shell.opened,
+              QStringList({win->About_URL_Lab->text(), "mailto:" + win->About_EMail_Lab->text()}));
     EXPECT_TRUE(win->About_URL_Lab->text().contains(QStringLiteral(".example")));
 }
 

@@ -10,17 +10,18 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
-#include <QRegularExpression>
 #include <QTimer>
 
 // The look-up pages as the learner reaches them: a click on a page's tab, keys in the boxes.
 namespace
 {
 
-const QString kNotOnlineSite = QStringLiteral("You can not search the word on the web site because  \r"
-                                              "your computer can not access Internet now.");
+const QString kNotOnlineSite =
+    QStringLiteral("You can not search the word on the web site because  \r"
+                   "your computer can not access Internet now.");
 const QString kNotOnlineImages = QStringLiteral("You can not view images of the word because  \r"
                                                 "your computer can not access Internet now.");
 
@@ -30,18 +31,20 @@ class LookupTest : public WindowFixture
 {
 protected:
     // Site 0 is a dictionary, site 1 an image search.
-    void startWith(int site, bool internetImages = false, bool autoScroll = false, const QString &folder = {})
+    void startWith(int site, bool internetImages = false, bool autoScroll = false,
+                   const QString &folder = {})
     {
-        writeSettings(QStringLiteral("[Run]\nRunTimes=4\nShowTipAtStartUp=0\nCurrentRequestURLIndex=%1\n"
-                                     "UseInternetGoogleImages=%2\nAutoScrollGooglePage=%3\n"
-                                     "LocalGoogleImagesDirectory=%4\n"
-                                     "[SearchWordOnWeb]\n"
-                                     "a=Dictionary http://dict.example/?q=\n"
-                                     "b=Pictures http://images.example/search?p=\n")
-                          .arg(site)
-                          .arg(internetImages ? 1 : 0)
-                          .arg(autoScroll ? 1 : 0)
-                          .arg(folder));
+        writeSettings(
+            QStringLiteral("[Run]\nRunTimes=4\nShowTipAtStartUp=0\nCurrentRequestURLIndex=%1\n"
+                           "UseInternetGoogleImages=%2\nAutoScrollGooglePage=%3\n"
+                           "LocalGoogleImagesDirectory=%4\n"
+                           "[SearchWordOnWeb]\n"
+                           "a=Dictionary http://dict.example/?q=\n"
+                           "b=Pictures http://images.example/search?p=\n")
+                .arg(site)
+                .arg(internetImages ? 1 : 0)
+                .arg(autoScroll ? 1 : 0)
+                .arg(folder));
         start();
         win->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
@@ -50,7 +53,8 @@ protected:
     void clickTab(QWidget *page)
     {
         auto *bar = win->Word_PC->findChild<QTabBar *>();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(win->Word_PC->indexOf(page)).center());
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->tabRect(win->Word_PC->indexOf(page)).center());
     }
     RecordingWebView *view() const { return factory.view(); }
     QStringList navigations() const { return view() ? view()->navigations() : QStringList(); }
@@ -72,7 +76,8 @@ TEST_F(LookupTest, OfflineWebPageShowsItsBoxOncePerSwitchAndLooksNothingUp)
         bool internetImages;
         QString box;
     };
-    const Case cases[] = {{0, false, kNotOnlineSite}, {0, true, kNotOnlineSite}, {1, true, kNotOnlineImages}};
+    const Case cases[] = {
+        {0, false, kNotOnlineSite}, {0, true, kNotOnlineSite}, {1, true, kNotOnlineImages}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.site * 10 + c.internetImages);
         startWith(c.site, c.internetImages);
@@ -168,7 +173,8 @@ TEST_F(LookupTest, TypedSiteNameLooksNothingUpUntilASiteIsChosen)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("my site"));
     EXPECT_EQ(win->BasicParams.CurrentRequestURLIndex, -1);
     // Caption and hint keep what the last chosen site gave them.
-    EXPECT_EQ(win->Word_PC->tabText(win->Word_PC->indexOf(win->WordWeb_TS)), QStringLiteral("Dictionary"));
+    EXPECT_EQ(win->Word_PC->tabText(win->Word_PC->indexOf(win->WordWeb_TS)),
+              QStringLiteral("Dictionary"));
     clickTab(win->WordWeb_TS);
     QTest::mouseClick(win->Next_Btn, Qt::LeftButton);
     ASSERT_NE(win->GetCurrentWord(), QStringLiteral("abduct"));
@@ -177,10 +183,12 @@ TEST_F(LookupTest, TypedSiteNameLooksNothingUpUntilASiteIsChosen)
     clickTab(win->Config_TS);
     win->WordWeb_Cbo->setCurrentIndex(1);
     emit win->WordWeb_Cbo->activated(1);
-    EXPECT_EQ(win->Word_PC->tabText(win->Word_PC->indexOf(win->WordWeb_TS)), QStringLiteral("Pictures"));
+    EXPECT_EQ(win->Word_PC->tabText(win->Word_PC->indexOf(win->WordWeb_TS)),
+              QStringLiteral("Pictures"));
     EXPECT_EQ(win->WordWeb_Cbo->toolTip(), QStringLiteral("Search word on http://images.example"));
     clickTab(win->WordWeb_TS);
-    EXPECT_EQ(navigations(), QStringList{QStringLiteral("http://images.example/search?p=") + win->GetCurrentWord()});
+    EXPECT_EQ(navigations(), QStringList{QStringLiteral("http://images.example/search?p=") +
+                                         win->GetCurrentWord()});
 }
 
 TEST_F(LookupTest, MorphemeGroupsStraightToSameRootWordsShowsTheSetsWord)
@@ -195,22 +203,25 @@ TEST_F(LookupTest, MorphemeGroupsStraightToSameRootWordsShowsTheSetsWord)
     EXPECT_EQ(dm->Word_DS->dataSet(), dm->Word_Q);
     EXPECT_TRUE(dm->Word_DS->isEnabled());
     EXPECT_EQ(win->GetCurrentWord(), QStringLiteral("abduct"));
-    EXPECT_TRUE(win->RichWord_Lab->text().contains(QStringLiteral(">duct<"))) << groupWord.toStdString();
+    EXPECT_TRUE(win->RichWord_Lab->text().contains(QStringLiteral(">duct<")))
+        << groupWord.toStdString();
     QStringList same;
     for (int row = 0; row < win->SameRootWord_DBGRID->model()->rowCount(); ++row)
         same << win->SameRootWord_DBGRID->model()->index(row, 0).data().toString().trimmed();
     EXPECT_TRUE(same.contains(QStringLiteral("abduct")));
     for (int row = 0; row < dm->SameRootWord_Q->recordCount(); ++row)
-        EXPECT_EQ(dm->SameRootWord_Q->valueAt(row, dm->SameRootWord_Q->fieldIndex(QStringLiteral("Root")))
-                      .toString()
-                      .trimmed(),
-                  QStringLiteral("duct"));
+        EXPECT_EQ(
+            dm->SameRootWord_Q->valueAt(row, dm->SameRootWord_Q->fieldIndex(QStringLiteral("Root")))
+                .toString()
+                .trimmed(),
+            QStringLiteral("duct"));
 }
 
 TEST_F(LookupTest, SameRootWordsMatchARootHoldingABlankOrAQuote)
 {
-    extraSql << QStringLiteral("INSERT INTO Words (Word, Root) VALUES ('qa1', 'o''clock'), ('qa2', 'o''clock'), "
-                               "('qb1', 'ab cd'), ('qb2', 'ab cd'), ('qb3', 'ab'), ('qc1', 'o')");
+    extraSql << QStringLiteral(
+        "INSERT INTO Words (Word, Root) VALUES ('qa1', 'o''clock'), ('qa2', 'o''clock'), "
+        "('qb1', 'ab cd'), ('qb2', 'ab cd'), ('qb3', 'ab'), ('qc1', 'o')");
     startWith(0);
     clickTab(win->RootWords_TS);
     // Only the added words start with "q": the sample's own words are left out of the check.

@@ -15,7 +15,8 @@
 // ------------------------------------------------------------------------------------------------
 // Window layout
 
-namespace {
+namespace
+{
 const QColor LightYellow(255, 255, 225);
 
 // Memos and grids keep their colours in the palette, where the font and colour commands
@@ -39,9 +40,11 @@ void TMain_Frm::ConnectLayoutControls()
 {
     connect(GridFont_MI, &QAction::triggered, this, &TMain_Frm::GridFont_MIClick);
     connect(GridColor_MI, &QAction::triggered, this, &TMain_Frm::GridColor_MIClick);
-    for (QTableView *grid : {Root_DBGrid, RootWord_DBGrid, WordFactor_DBGrid, SearchWord_DBGrid, SameRootWord_DBGRID})
+    for (QTableView *grid :
+         {Root_DBGrid, RootWord_DBGrid, WordFactor_DBGrid, SearchWord_DBGrid, SameRootWord_DBGRID})
         SetUpGrid(grid);
-    for (QLabel *label : {MemoryHelp_Lab, EnglishMeanings_lab, Example_lab, Synonyms_Lab, TestItems_Lab})
+    for (QLabel *label :
+         {MemoryHelp_Lab, EnglishMeanings_lab, Example_lab, Synonyms_Lab, TestItems_Lab})
         label->setCursor(Qt::PointingHandCursor);
     for (QPlainTextEdit *memo : DetailMemos()) {
         SetBaseColor(memo, LightYellow);
@@ -128,7 +131,10 @@ void TMain_Frm::WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QP
     FWindowDragOffset = GlobalPos - pos();
 }
 
-bool TMain_Frm::IsCaptionPoint(QPoint ClientPos) const { return ClientPos.y() < Splitter_Mid->y(); }
+bool TMain_Frm::IsCaptionPoint(QPoint ClientPos) const
+{
+    return ClientPos.y() < Splitter_Mid->y();
+}
 
 bool TMain_Frm::WindowDragEvent(QObject *watched, QEvent *event)
 {
@@ -159,7 +165,8 @@ bool TMain_Frm::WindowDragEvent(QObject *watched, QEvent *event)
         WordSet_PnlMouseDown(static_cast<QWidget *>(watched), me->button(), global);
         return true;
     }
-    if (watched == Splitter && me->button() == Qt::LeftButton && IsCaptionPoint(mapFromGlobal(global))) {
+    if (watched == Splitter && me->button() == Qt::LeftButton &&
+        IsCaptionPoint(mapFromGlobal(global))) {
         WordSet_PnlMouseDown(Splitter, me->button(), global);
         return true;
     }
@@ -182,14 +189,19 @@ bool TMain_Frm::LayoutEvent(QObject *watched, QEvent *event)
         return true;
     if (MemoEvent(watched, event))
         return true;
-    if (t == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (t == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         auto *label = qobject_cast<QLabel *>(watched);
-        if (!label || !label->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        if (!label ||
+            !label->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
             return false;
         const std::pair<QLabel *, void (TMain_Frm::*)()> clicks[] = {
-            {MemoryHelp_Lab, &TMain_Frm::MemoryHelp_LabClick}, {EnglishMeanings_lab, &TMain_Frm::EnglishMeanings_labClick},
-            {Example_lab, &TMain_Frm::Example_labClick},       {Synonyms_Lab, &TMain_Frm::Synonyms_LabClick},
-            {TestItems_Lab, &TMain_Frm::TestItems_LabClick},   {About_URL_Lab, &TMain_Frm::About_URL_LabClick},
+            {MemoryHelp_Lab, &TMain_Frm::MemoryHelp_LabClick},
+            {EnglishMeanings_lab, &TMain_Frm::EnglishMeanings_labClick},
+            {Example_lab, &TMain_Frm::Example_labClick},
+            {Synonyms_Lab, &TMain_Frm::Synonyms_LabClick},
+            {TestItems_Lab, &TMain_Frm::TestItems_LabClick},
+            {About_URL_Lab, &TMain_Frm::About_URL_LabClick},
             {About_EMail_Lab, &TMain_Frm::About_EMail_LabClick}};
         for (const auto &[l, handler] : clicks) {
             if (l == label) {
@@ -214,8 +226,9 @@ bool TMain_Frm::SplitterMidEvent(QEvent *event)
         return true;
     case QEvent::MouseMove:
         if (me->buttons() & Qt::LeftButton) {
-            const int h = std::clamp(FSplitterStartHeight + me->globalPosition().toPoint().y() - FSplitterDragY, 60,
-                                     std::max(60, height() - 60));
+            const int h = std::clamp(FSplitterStartHeight + me->globalPosition().toPoint().y() -
+                                         FSplitterDragY,
+                                     60, std::max(60, height() - 60));
             Main_Pnl->setFixedHeight(h);
             // The splitter's new place is needed at once, as the release reads it.
             layout()->activate();
@@ -250,11 +263,26 @@ void TMain_Frm::Example_PanelResize()
         PlaceTestItems(true);
 }
 
-void TMain_Frm::MemoryHelp_LabClick() { MemoryHelp_DBMemo->setVisible(MemoryHelp_DBMemo->isHidden()); }
-void TMain_Frm::EnglishMeanings_labClick() { EnglishMeanings_Memo->setVisible(EnglishMeanings_Memo->isHidden()); }
-void TMain_Frm::Example_labClick() { ExampleItems_Memo->setVisible(ExampleItems_Memo->isHidden()); }
-void TMain_Frm::Synonyms_LabClick() { SynonymWords_DBMemo->setVisible(SynonymWords_DBMemo->isHidden()); }
-void TMain_Frm::TestItems_LabClick() { TestItems_Memo->setVisible(TestItems_Memo->isHidden()); }
+void TMain_Frm::MemoryHelp_LabClick()
+{
+    MemoryHelp_DBMemo->setVisible(MemoryHelp_DBMemo->isHidden());
+}
+void TMain_Frm::EnglishMeanings_labClick()
+{
+    EnglishMeanings_Memo->setVisible(EnglishMeanings_Memo->isHidden());
+}
+void TMain_Frm::Example_labClick()
+{
+    ExampleItems_Memo->setVisible(ExampleItems_Memo->isHidden());
+}
+void TMain_Frm::Synonyms_LabClick()
+{
+    SynonymWords_DBMemo->setVisible(SynonymWords_DBMemo->isHidden());
+}
+void TMain_Frm::TestItems_LabClick()
+{
+    TestItems_Memo->setVisible(TestItems_Memo->isHidden());
+}
 
 void TMain_Frm::SetPageVisible(QWidget *Page, bool Visible)
 {
@@ -273,7 +301,8 @@ void TMain_Frm::SetPageVisible(QWidget *Page, bool Visible)
 // ------------------------------------------------------------------------------------------------
 // Grid popup menu
 
-namespace {
+namespace
+{
 QTableView *PopupGrid(QMenu *menu)
 {
     return qobject_cast<QTableView *>(menu->property("PopupComponent").value<QObject *>());
@@ -310,7 +339,10 @@ void TMain_Frm::GridColor_MIClick()
 // ------------------------------------------------------------------------------------------------
 // Help and the About links
 
-void TMain_Frm::Help_BtnClick() { ShowHelp(); }
+void TMain_Frm::Help_BtnClick()
+{
+    ShowHelp();
+}
 
 void TMain_Frm::ShowHelp()
 {
@@ -328,7 +360,10 @@ void TMain_Frm::ShowHelp()
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
 }
 
-void TMain_Frm::About_URL_LabClick() { QDesktopServices::openUrl(QUrl(HomePageURL)); }
+void TMain_Frm::About_URL_LabClick()
+{
+    QDesktopServices::openUrl(QUrl(HomePageURL));
+}
 
 void TMain_Frm::About_EMail_LabClick()
 {

@@ -13,7 +13,8 @@
 
 QList<QPlainTextEdit *> TMain_Frm::DetailMemos() const
 {
-    return {MemoryHelp_DBMemo, EnglishMeanings_Memo, ExampleItems_Memo, SynonymWords_DBMemo, TestItems_Memo};
+    return {MemoryHelp_DBMemo, EnglishMeanings_Memo, ExampleItems_Memo, SynonymWords_DBMemo,
+            TestItems_Memo};
 }
 
 TMain_Frm::MemoDrag TMain_Frm::MemoDragAt(QPoint P, QSize Client)
@@ -50,7 +51,8 @@ Qt::CursorShape TMain_Frm::MemoCursorAt(QPoint P, QSize Client)
     return Qt::ArrowCursor;
 }
 
-bool TMain_Frm::EndUserDragMouseDown(QPlainTextEdit *Sender, Qt::MouseButton Button, QPoint P, QPoint GlobalPos)
+bool TMain_Frm::EndUserDragMouseDown(QPlainTextEdit *Sender, Qt::MouseButton Button, QPoint P,
+                                     QPoint GlobalPos)
 {
     // A memo placed by a layout (the TestItems page) would be put back at once.
     if (Button != Qt::LeftButton || Sender->parentWidget() != Example_Panel)
@@ -79,11 +81,15 @@ void TMain_Frm::SetScreenCursor(Qt::CursorShape Shape)
 
 void TMain_Frm::ChangeCursorByMouseMove(QPlainTextEdit *Sender, QPoint P)
 {
-    SetScreenCursor(Sender->parentWidget() == Example_Panel ? MemoCursorAt(P, Sender->viewport()->size())
-                                                            : Qt::ArrowCursor);
+    SetScreenCursor(Sender->parentWidget() == Example_Panel
+                        ? MemoCursorAt(P, Sender->viewport()->size())
+                        : Qt::ArrowCursor);
 }
 
-void TMain_Frm::Example_PanelMouseMove() { SetScreenCursor(Qt::ArrowCursor); }
+void TMain_Frm::Example_PanelMouseMove()
+{
+    SetScreenCursor(Qt::ArrowCursor);
+}
 
 void TMain_Frm::ChangeMemoFontByDbleClick(QObject *Sender)
 {
@@ -112,8 +118,8 @@ bool TMain_Frm::MemoEvent(QObject *watched, QEvent *event)
                 SetScreenCursor(Qt::ArrowCursor);
         return false;
     }
-    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease &&
-        t != QEvent::MouseButtonDblClick)
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove &&
+        t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
         return false;
     auto *me = static_cast<QMouseEvent *>(event);
     const QPoint global = me->globalPosition().toPoint();
@@ -142,7 +148,8 @@ bool TMain_Frm::MemoEvent(QObject *watched, QEvent *event)
                 g.setTop(std::clamp(g.top() + d.y(), 0, g.bottom() + 1 - minSize));
                 break;
             case MemoDrag::SizeBottom:
-                g.setBottom(std::clamp(g.bottom() + d.y(), g.top() + minSize - 1, area.height() - 1));
+                g.setBottom(
+                    std::clamp(g.bottom() + d.y(), g.top() + minSize - 1, area.height() - 1));
                 break;
             case MemoDrag::None:
                 break;
@@ -167,13 +174,14 @@ bool TMain_Frm::MemoEvent(QObject *watched, QEvent *event)
         return false;
     }
     if (t == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
-        for (QWidget *w : std::initializer_list<QWidget *>{ExportPattern_Memo->viewport(), Export_Memo->viewport()})
+        for (QWidget *w : std::initializer_list<QWidget *>{ExportPattern_Memo->viewport(),
+                                                           Export_Memo->viewport()})
             if (watched == w) {
                 ChangeMemoFontByDbleClick(w->parentWidget());
                 return false;
             }
-        for (QWidget *w : std::initializer_list<QWidget *>{NativeMeanings_DBEdit, EnglishMeanings_DBEdit,
-                                                           MemoryHelp_DBEdit})
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 NativeMeanings_DBEdit, EnglishMeanings_DBEdit, MemoryHelp_DBEdit})
             if (watched == w) {
                 ChangeMemoFontByDbleClick(w);
                 return false;
