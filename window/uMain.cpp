@@ -335,6 +335,11 @@ bool TMain_Frm::event(QEvent *event)
 
 void TMain_Frm::closeEvent(QCloseEvent *event)
 {
+    // An export or reset walking the set finishes first; closing then is the learner's choice.
+    if (FWalking) {
+        event->ignore();
+        return;
+    }
     Word_Timer->stop();
     Sound_Timer->stop();
     QWidget::closeEvent(event);
