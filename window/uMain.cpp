@@ -335,7 +335,7 @@ bool TMain_Frm::event(QEvent *event)
 
 void TMain_Frm::closeEvent(QCloseEvent *event)
 {
-    // An export or reset walking the set finishes first; closing then is the learner's choice.
+    // Not while an export or reset walks the set: the walk would go on over a closing window.
     if (FWalking) {
         event->ignore();
         return;
