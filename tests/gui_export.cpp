@@ -8,11 +8,24 @@
 #include "uMain.h"
 #include "uWordDM.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+
+// Takes the place of the desktop for opening files, so a test sees what the program opens.
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList paths;
+public slots:
+    void open(const QUrl &url) { paths << url.toLocalFile(); }
+};
 
 namespace
 {
@@ -271,6 +284,14 @@ TEST_F(ExportTest, SaveWritesTheWholeMemoUnderTheExactNameAndKeepsTheProgramFold
     sounds.clear();
     QTest::mouseClick(win->Sound_Btn, Qt::LeftButton);
     EXPECT_EQ(sounds, QStringList{QFileInfo(wave).absoluteFilePath()});
+    // And so are the help pages.
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("Help")));
+    QFile help(dir() + QStringLiteral("/Help/LexomantisHelp_EN.htm"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    OpenedFiles opened;
+    QTest::mouseClick(win->Help_Btn, Qt::LeftButton);
+    EXPECT_EQ(opened.paths, QStringList{QFileInfo(help).absoluteFilePath()});
 
     // Cancel writes nothing and also makes the program folder current again.
     SaveDialog::setResponder([&](SaveDialog &d) {
@@ -302,3 +323,5 @@ TEST_F(ExportTest, FileThatCannotBeWrittenIsNamedAndTheMemoKeepsItsText)
 }
 
 } // namespace
+
+#include "gui_export.moc"
