@@ -245,6 +245,13 @@ TEST_F(ProgressTest, LevelFilterLimitsTheWalkToTheRowsItLetsThrough)
     EXPECT_EQ(countWhere(QStringLiteral("LearnLevel='A'")), 0);
     EXPECT_EQ(countWhere(QStringLiteral("LearnLevel='B'")), kWords / 3 + 1);
     EXPECT_EQ(countWhere(QStringLiteral("IsChanged=1")), kWords / 3);
+
+    // The next start shows the new level on the card's page.
+    stop();
+    start();
+    jumpTo(QStringLiteral("w003"));
+    ASSERT_EQ(win->GetCurrentWord(), QStringLiteral("w003"));
+    EXPECT_TRUE(win->LearnLevelC_Rb->isChecked());
 }
 
 TEST_F(ProgressTest, NoOpenSetOrTheRootsPageAsksButChangesNothing)
