@@ -335,6 +335,11 @@ bool TMain_Frm::event(QEvent *event)
 
 void TMain_Frm::closeEvent(QCloseEvent *event)
 {
+    // Not while an export or reset walks the set: the walk would go on over a closing window.
+    if (FWalking) {
+        event->ignore();
+        return;
+    }
     Word_Timer->stop();
     Sound_Timer->stop();
     QWidget::closeEvent(event);

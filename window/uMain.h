@@ -20,6 +20,7 @@ class QActionGroup;
 class QButtonGroup;
 class TTodayTipDlg;
 class SqlDataSet;
+struct SqlBookmark;
 class DataTableModel;
 class QPlainTextEdit;
 class QTableView;
@@ -188,6 +189,25 @@ public:
     void WordWeb_CboChange();
     QString GetCurrentSiteURL();
 
+    // --- export page (uMainExport.cpp) -----------------------------------------------------
+    // The columns of a row that an export pattern can name; null columns are empty.
+    struct TExportRow {
+        QString Word, EnglishMeanings, NativeMeanings, TestItems, MemoryHelp;
+    };
+    void Export_BtnClick();
+    void Save_BtnClick();
+    QString ApplyExportPattern(const QString &Pattern, SqlDataSet *DataSet);
+    static QString ApplyExportPattern(const QString &Pattern, const TExportRow &Row, bool ReverseOrder);
+    // True when Pattern selects changed rows; the marker is then taken out of it in any case.
+    static bool TakeChangedRowsMarker(QString &Pattern);
+
+    // --- progress reset (uMainProgress.cpp) ---------------------------------------------------
+    void ClearShowTimes_BtnClick();
+    void ClearWordLevel_BtnClick();
+    void ResetWordSetProgress(bool ClearShowTimes, bool ClearLevels);
+    // An export or a reset is walking the word set.
+    bool IsWalkingWordSet() const { return FWalking; }
+
     // --- keys and card mouse commands (uMainKeys.cpp) ---------------------------------------
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     bool FormKeyPress(const QString &Text); // false: the character is discarded
@@ -280,6 +300,15 @@ private:
     platform::WebView *WebBrowser(); // Word_WB's web view, made on first use
     bool IsImageSite(); // the current site's URL names images
     std::unique_ptr<platform::WebView> FWebView;
+
+    // uMainExport.cpp
+    void AppendExportEntry(const QString &Entry);
+
+    // uMainProgress.cpp
+    void WalkWordSet(SqlDataSet *DataSet, bool ShowHourglass,
+                     const std::function<bool(const SqlBookmark &)> &Visit);
+    bool LetMessagesRun(SqlDataSet *DataSet, const SqlBookmark &At);
+    bool FWalking = false;
 
     // uMainKeys.cpp
     void EmphasizeRoots();

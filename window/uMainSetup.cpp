@@ -318,6 +318,12 @@ void TMain_Frm::ConnectControls()
     connect(Morpheme_Btns, &QButtonGroup::idClicked, this, &TMain_Frm::Morpheme_GrpClick);
     ConnectLayoutControls();
 
+    // Export page and progress reset.
+    connect(Export_Btn, &QToolButton::clicked, this, &TMain_Frm::Export_BtnClick);
+    connect(Save_Btn, &QToolButton::clicked, this, &TMain_Frm::Save_BtnClick);
+    connect(ClearShowTimes_Btn, &QPushButton::clicked, this, &TMain_Frm::ClearShowTimes_BtnClick);
+    connect(ClearWordLevel_Btn, &QPushButton::clicked, this, &TMain_Frm::ClearWordLevel_BtnClick);
+
 }
 
 void TMain_Frm::SetComboIndexSilently(QComboBox *combo, int index)

@@ -1,19 +1,29 @@
 #pragma once
 
+// Readable failure messages for the Qt values the tests compare.
+
+#include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <ostream>
 
-// Readable failure messages for the Qt values the window tests compare.
-inline void PrintTo(const QString &text, std::ostream *os)
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+inline void PrintTo(const QStringList &list, std::ostream *os)
 {
-    *os << '"' << text.toStdString() << '"';
+    *os << '{';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            *os << ", ";
+        PrintTo(list[i], os);
+    }
+    *os << '}';
 }
+
 inline void PrintTo(const QRect &r, std::ostream *os)
 {
     *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
 }
-inline void PrintTo(const QPoint &p, std::ostream *os)
-{
-    *os << p.x() << ',' << p.y();
-}
+
+inline void PrintTo(const QPoint &p, std::ostream *os) { *os << p.x() << ',' << p.y(); }

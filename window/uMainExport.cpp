@@ -1,0 +1,125 @@
+#include "uMain.h"
+
+#include "MessageBox.h"
+#include "SqlDataSet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStringEncoder>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void ReplaceFirst(QString &Text, const QString &Keyword, const QString &Value)
+{
+    const qsizetype at = Text.indexOf(Keyword, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        Text.replace(at, Keyword.size(), Value);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// Export page
+
+void TMain_Frm::Export_BtnClick()
+{
+    SqlDataSet *ds = WordDataSet();
+    if (!ds || !ds->isActive() || FWalking)
+        return;
+    Busy = true;
+    OutPourtCounter_Lab->clear();
+    QString pattern = ExportPattern_Memo->toPlainText().replace(QLatin1Char('\n'), kCrLf);
+    const bool changedOnly = TakeChangedRowsMarker(pattern);
+    const SqlField isChanged = ds->findField(QStringLiteral("IsChanged"));
+    int count = 0;
+    WalkWordSet(ds, false, [&](const SqlBookmark &At) {
+        if (changedOnly && !(isChanged.isValid() && isChanged.asBoolean()))
+            return true;
+        AppendExportEntry(ApplyExportPattern(pattern, ds));
+        OutPourtCounter_Lab->setText(QString::number(++count));
+        return LetMessagesRun(ds, At);
+    });
+    Export_Memo->moveCursor(QTextCursor::Start);
+    Export_Memo->horizontalScrollBar()->setValue(0);
+    Export_Memo->verticalScrollBar()->setValue(0);
+    Export_Memo->setFocus();
+}
+
+QString TMain_Frm::ApplyExportPattern(const QString &Pattern, SqlDataSet *DataSet)
+{
+    auto column = [DataSet](const char *Name) {
+        const SqlField f = DataSet->findField(QLatin1String(Name));
+        return f.isValid() ? f.asString() : QString();
+    };
+    const TExportRow row{column("Word"), column("EnglishMeanings"), column("NativeMeanings"), column("TestItems"),
+                         column("MemoryHelp")};
+    return ApplyExportPattern(Pattern, row, IsReverseOrder());
+}
+
+QString TMain_Frm::ApplyExportPattern(const QString &Pattern, const TExportRow &Row, bool ReverseOrder)
+{
+    QString text = Pattern;
+    QString word = Row.Word.trimmed();
+    if (word.size() < 16)
+        word = ReverseOrder ? word.rightJustified(16, QLatin1Char(' ')) : word.leftJustified(16, QLatin1Char(' '));
+    text.replace(QStringLiteral("Word"), word, Qt::CaseInsensitive);
+    ReplaceFirst(text, QStringLiteral("EnglishDefinition"), Row.EnglishMeanings.trimmed());
+    ReplaceFirst(text, QStringLiteral("LocalDefinition"), Row.NativeMeanings.trimmed());
+    // A pattern with markup wants each test item on its own line of the markup, not of the text.
+    QString items = Row.TestItems;
+    if (Pattern.contains(QLatin1Char('<')) && Pattern.contains(QLatin1Char('>')))
+        items.replace(kCrLf, QStringLiteral("<BR> "));
+    text.replace(QStringLiteral("TestItems"), items.trimmed(), Qt::CaseInsensitive);
+    ReplaceFirst(text, QStringLiteral("MemoryHelp"), Row.MemoryHelp.trimmed());
+    return text;
+}
+
+bool TMain_Frm::TakeChangedRowsMarker(QString &Pattern)
+{
+    const QString marker = QStringLiteral("<IsChanged>");
+    if (!Pattern.contains(marker, Qt::CaseSensitive))
+        return false;
+    Pattern.remove(marker, Qt::CaseInsensitive);
+    return true;
+}
+
+void TMain_Frm::AppendExportEntry(const QString &Entry)
+{
+    // Each entry starts a line of its own and ends with a line break, as a line added to a memo
+    // does; an entry of several lines gives several memo lines.
+    QTextDocument *doc = Export_Memo->document();
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    QString text = Entry;
+    text.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!doc->lastBlock().text().isEmpty())
+        text.prepend(QLatin1Char('\n'));
+    cursor.insertText(text + QLatin1Char('\n'));
+}
+
+void TMain_Frm::Save_BtnClick()
+{
+    const bool chosen = Save_Dialog.Execute(this);
+    // The database, sounds, help and tips are opened by paths relative to the program folder.
+    QDir::setCurrent(ProgramFolder());
+    if (!chosen)
+        return;
+    const QString name = Save_Dialog.FileName;
+    QStringEncoder encode(QStringConverter::System);
+    const QByteArray bytes = encode(Export_Memo->toPlainText().replace(QLatin1Char('\n'), kCrLf));
+    // Written beside and renamed over the old file, so a failed save leaves that file whole.
+    QSaveFile file(name);
+    file.setDirectWriteFallback(true);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return;
+    platform::messageBox(this,
+                         QStringLiteral("Cannot save the export result to \"%1\": %2.")
+                             .arg(QDir::toNativeSeparators(name), file.errorString()),
+                         QStringLiteral("Lexomantis"), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+}
