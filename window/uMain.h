@@ -74,6 +74,7 @@ public:
     void FormShow();
     void FormActivate();
     void FormDestroy();
+    void PostPendingEdits(); // before the window closes; a refusal is reported
     void SaveSettings();
     void ShowTipOfTheDay(bool AtStartup);
     void Tipoftoday_LabClick();
