@@ -3,6 +3,8 @@
 // can be pronounced and graded. A further step into the end does nothing twice.
 #include "WindowFixture.h"
 
+#include "TestPrinters.h"
+
 #include "SqlDataSet.h"
 #include "uMain.h"
 #include "uWordDM.h"
@@ -18,8 +20,6 @@ struct ArrivalCase {
     const char *name;
     std::function<void(LastWordTest &)> arrive;
 };
-
-void PrintTo(const ArrivalCase &c, std::ostream *os) { *os << c.name; }
 
 class LastWordTest : public WindowFixture, public ::testing::WithParamInterface<ArrivalCase>
 {

@@ -1,5 +1,6 @@
 #include "RecordingHost.h"
 #include "TestDatabase.h"
+#include "TestPrinters.h"
 #include "uWordDM.h"
 
 #include <QApplication>
@@ -9,12 +10,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable failure messages (found by argument-dependent lookup).
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace
 {
@@ -256,7 +251,6 @@ struct OpenFailureCase {
     qint64 keptBytes = -1; // the file cut to so many bytes; -1 whole, -2 its last page cut off
 };
 
-void PrintTo(const OpenFailureCase &c, std::ostream *os) { *os << c.name; }
 
 class OpenFailure : public ::testing::TestWithParam<OpenFailureCase>
 {
