@@ -21,10 +21,16 @@ PATH="$work/fake:$PATH" LEXO_BUILD_DIR="$work/build" bash "$root/scripts/run" >/
 
 fail() { echo "FAIL: $*"; cat "$work/cmake.log" 2>/dev/null; exit 1; }
 build_line="$(grep -- '--build' "$work/cmake.log")" || fail "no build step"
-for target in Lexomantis LexomantisUserDataImporter sample_database; do
-  [[ " $build_line " == *" $target "* ]] || fail "target $target is not built"
-done
-[[ "$build_line" == *"--target"* ]] || fail "everything is built"
+[[ " $build_line " == *" --target programs "* ]] || fail "not only the programs are built"
+# In a configured build folder (the first argument), "programs" stands for the executables and
+# the sample database.
+if [ -n "${1:-}" ]; then
+  inputs="$(ninja -C "$1" -t query programs)"
+  for target in Lexomantis sample_database; do
+    grep -q "/$target\$" <<<"$inputs" || fail "programs does not build $target"
+  done
+  ! grep -q 'gui_\|test_\|bench_' <<<"$inputs" || fail "programs builds tests"
+fi
 [ -f "$work/started" ] || fail "the program was not started"
 cmp -s "$work/build/bin/sample/Lexomantis.dll" "$work/build/bin/Lexomantis.dll" || fail "no database laid"
 [ -f "$work/build/bin/Lexomantis.Ini" ] || fail "no settings file laid"
