@@ -208,7 +208,7 @@ void TSelectWords_Frm::RefuseValue(int filter, const QString &value)
                          QStringLiteral("\"%1\" needs a whole number, such as 5.\n"
                                         "\"%2\" is not a whole number.")
                              .arg(caption, value.trimmed()),
-                         windowTitle(), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+                         windowTitle(), platform::MsgButtons::Ok, platform::MsgIcon::Information);
     values[filter]->setFocus();
     if (QLineEdit *edit = values[filter]->lineEdit())
         edit->selectAll();

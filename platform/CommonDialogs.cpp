@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -47,11 +48,30 @@ bool ColorDialog::Execute(QWidget *owner)
     return true;
 }
 
+quint8 FontDialog::CharsetOfFace(const QString &family)
+{
+    for (const QChar c : family)
+        if (c.unicode() >= 0x2E80) // a face named in Chinese
+            return 134;
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    const bool chinese = systems.contains(QFontDatabase::SimplifiedChinese) ||
+                         systems.contains(QFontDatabase::TraditionalChinese);
+    return chinese ? 134 : 0;
+}
+
 bool FontDialog::Execute(QWidget *owner)
 {
-    if (fontResponder())
-        return fontResponder()(*this);
+    const QString presetFamily = Font.family();
+    const quint8 presetCharset = Charset;
+    const bool ok = fontResponder() ? fontResponder()(*this) : run(owner);
+    // The charset stored with a font is that of its face; an unchanged face keeps its own.
+    if (ok)
+        Charset = Font.family() == presetFamily && presetCharset != 1 ? presetCharset : CharsetOfFace(Font.family());
+    return ok;
+}
 
+bool FontDialog::run(QWidget *owner)
+{
     // Qt's font dialog has no colour: embed it and add a colour button, as the font dialog
     // the learner knows shows the colour among its effects.
     QDialog dialog(owner);
@@ -59,6 +79,9 @@ bool FontDialog::Execute(QWidget *owner)
     auto *fontWidget = new QFontDialog(Font, &dialog);
     fontWidget->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fontWidget->setWindowFlags(Qt::Widget);
+    // A face that is not installed shows as its substitute; OK without another pick keeps the
+    // face as it was named.
+    const QString shownFamily = fontWidget->currentFont().family();
     auto *colorButton = new QPushButton(QObject::tr("Color..."), &dialog);
     TColor color = Color;
     paintSwatch(colorButton, color);
@@ -81,7 +104,10 @@ bool FontDialog::Execute(QWidget *owner)
     layout->addLayout(bottom);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    Font = fontWidget->currentFont();
+    QFont chosen = fontWidget->currentFont();
+    if (chosen.family() == shownFamily)
+        chosen.setFamily(Font.family());
+    Font = chosen;
     Color = color;
     return true;
 }

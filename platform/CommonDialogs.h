@@ -26,10 +26,14 @@ public:
     QFont Font{QStringLiteral("MS Sans Serif"), 8};
     TColor Color = clWindowText;
     quint8 Charset = 1;
-    bool Execute(QWidget *owner); // true on OK; Font/Color then hold the choice
+    bool Execute(QWidget *owner); // true on OK; Font/Color/Charset then hold the choice
 
     using Responder = std::function<bool(FontDialog &)>;
     static void setResponder(Responder r);
+    static quint8 CharsetOfFace(const QString &family); // 134 for Chinese faces, else 0
+
+private:
+    bool run(QWidget *owner);
 };
 
 // Save-file dialog with a filter in the old "Text File (*.txt)|*.txt" form.

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <algorithm>
 #include <QToolButton>
 
 // ---- FieldBinding ----
@@ -111,23 +112,58 @@ QString MemoBinding::text() const
     return m_plain ? m_plain->toPlainText() : m_rich->toPlainText();
 }
 
+QString MemoBinding::storedText() const
+{
+    QString t = text();
+    if (m_lineBreak != QLatin1String("\n"))
+        t.replace(QLatin1Char('\n'), m_lineBreak);
+    return t;
+}
+
+void MemoBinding::setText(const QString &text)
+{
+    if (m_plain)
+        m_plain->setPlainText(text);
+    else
+        m_rich->setPlainText(text);
+}
+
 void MemoBinding::onTextChanged()
 {
     if (m_loading)
         return;
-    if (!write(text()))
+    // Typing stops at the column's width, counted as the text is stored.
+    const SqlField field = hasField() ? dataSource()->dataSet()->findField(fieldName()) : SqlField();
+    const QString stored = storedText();
+    const int width = field.isValid() ? field.size() : 0;
+    if (width > 0 && stored.size() > width) {
+        QTextCursor cursor = m_plain ? m_plain->textCursor() : m_rich->textCursor();
+        const int position = std::max(0, int(cursor.position() - (stored.size() - width)));
+        reload();
+        cursor = m_plain ? m_plain->textCursor() : m_rich->textCursor();
+        cursor.setPosition(std::min(position, int(text().size())));
+        m_plain ? m_plain->setTextCursor(cursor) : m_rich->setTextCursor(cursor);
+        return;
+    }
+    if (!write(stored))
         reload();
 }
 
 void MemoBinding::load()
 {
     const QString text = dataSource() ? dataSource()->displayText(fieldName()) : QString();
-    if (this->text() == text)
-        return;
-    if (m_plain)
-        m_plain->setPlainText(text);
+    // The widget's lines end in LF; writing back keeps the stored text's own line ends.
+    if (text.contains(QLatin1String("\r\n")))
+        m_lineBreak = QStringLiteral("\r\n");
+    else if (text.contains(QLatin1Char('\r')))
+        m_lineBreak = QStringLiteral("\r");
+    else if (text.contains(QLatin1Char('\n')))
+        m_lineBreak = QStringLiteral("\n");
     else
-        m_rich->setPlainText(text);
+        m_lineBreak = QStringLiteral("\r\n"); // the word data's own form
+    if (storedText() == text)
+        return;
+    setText(text);
 }
 
 // ---- CheckBoxBinding ----

@@ -71,9 +71,12 @@ protected:
 
 private:
     void onTextChanged();
-    QString text() const;
+    QString text() const;       // as the widget holds it: lines end in LF
+    QString storedText() const; // lines end as in the stored text last shown
+    void setText(const QString &text);
     QPlainTextEdit *m_plain = nullptr;
     QTextEdit *m_rich = nullptr;
+    QString m_lineBreak = QStringLiteral("\r\n"); // of the stored text last shown
 };
 
 // Ticked when the field's text equals the checked value (compared without regard to case).

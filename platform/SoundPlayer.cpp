@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -21,13 +23,40 @@ void SoundPlayer::play(const QString &path)
     if (path.isEmpty() || !file.isFile())
         return;
     stop();
+    m_currentFile = path;
     // A fresh effect per sound, so the old one is cut off whatever state it was in.
     // QSoundEffect decodes the wave itself, so no media framework plug-in is needed.
+    // Without an output there is nothing to play, and Qt would say so at every sound: once a
+    // run is enough.
+    if (!outputPresent()) {
+        static bool told = false;
+        if (!told)
+            qWarning("No audio device detected: sounds stay silent");
+        told = true;
+        return;
+    }
     m_effect = new QSoundEffect(this);
     m_effect->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
     m_effect->play();
-    m_currentFile = path;
 }
+
+namespace
+{
+std::optional<bool> &outputPresentOverride()
+{
+    static std::optional<bool> present;
+    return present;
+}
+} // namespace
+
+bool SoundPlayer::outputPresent()
+{
+    if (outputPresentOverride())
+        return *outputPresentOverride();
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+void SoundPlayer::setOutputPresentOverride(std::optional<bool> present) { outputPresentOverride() = present; }
 
 void SoundPlayer::stop()
 {

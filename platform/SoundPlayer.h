@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QSoundEffect;
 
@@ -25,6 +26,10 @@ public:
 
     // The path last started and not stopped since, as it was passed to play(); empty when none.
     QString currentFile() const { return m_currentFile; }
+
+    // Whether the machine has a sound output; tests may say either.
+    static bool outputPresent();
+    static void setOutputPresentOverride(std::optional<bool> present);
 
 private:
     QPointer<QSoundEffect> m_effect;

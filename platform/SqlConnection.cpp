@@ -116,6 +116,9 @@ void SqlConnection::open(const QString &path, const QString &password)
         sqlite3_close_v2(db);
         throw SqlError(message, code);
     };
+    // The engine takes an empty file for a new database and would write one into it.
+    if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
+        fail(nullptr, SQLITE_NOTADB);
     sqlite3 *db = nullptr;
     // No SQLITE_OPEN_CREATE: a missing file is an error, never a new empty database.
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,

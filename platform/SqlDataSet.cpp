@@ -547,10 +547,36 @@ void SqlDataSet::analyseStatement()
     m_qualifier = qualifier;
 }
 
+// Widths that the table's schema gives its text columns as CHECK (length(Column) <= N).
+static QHash<QString, int> checkedWidths(sqlite3 *db, const QString &table)
+{
+    QHash<QString, int> widths;
+    sqlite3_stmt *stmt = nullptr;
+    if (table.isEmpty() ||
+        sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        return widths;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        static const QRegularExpression re(
+            QStringLiteral("CHECK\\s*\\(\\s*length\\s*\\(\\s*[\"`\\[]?(\\w+)[\"`\\]]?\\s*\\)\\s*<=\\s*(\\d+)\\s*\\)"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (auto it = re.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            widths.insert(m.captured(1).toLower(), m.captured(2).toInt());
+        }
+    }
+    sqlite3_finalize(stmt);
+    return widths;
+}
+
 void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
 {
     m_fields.clear();
     const QString table = unquoteName(m_table);
+    const QHash<QString, int> widths = checkedWidths(m_connection->handle(), table);
     for (int c = 0; c < stmt.columnCount(); ++c) {
         if (c == hiddenColumn)
             continue;
@@ -560,6 +586,8 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
         f.kind = kindFromDeclType(f.declType, &f.size, &f.fixedChar);
         if (!table.isEmpty() && stmt.columnTable(c).compare(table, Qt::CaseInsensitive) == 0)
             f.origin = stmt.columnOrigin(c);
+        if (f.size == 0 && !f.origin.isEmpty())
+            f.size = widths.value(f.origin.toLower());
         const QString origin = stmt.columnOrigin(c);
         if (!origin.isEmpty()) {
             const char *collation = nullptr;
@@ -1063,6 +1091,22 @@ void SqlDataSet::append()
         emit recordChanged(QString());
 }
 
+void SqlDataSet::checkWidths() const
+{
+    // Refused here rather than by the engine, whose message names the table but not the column.
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const FieldInfo &f = m_fields.at(i);
+        if (f.size <= 0 || (f.kind != FieldKind::String && f.kind != FieldKind::Memo) || !m_assigned.at(i))
+            continue;
+        const qsizetype length = m_buffer.at(i).toString().size();
+        if (length > f.size)
+            throw SqlError(QStringLiteral("%1 takes at most %2 characters; the value has %3")
+                               .arg(f.name)
+                               .arg(f.size)
+                               .arg(length));
+    }
+}
+
 void SqlDataSet::post()
 {
     checkActive("post");
@@ -1071,6 +1115,7 @@ void SqlDataSet::post()
     emit beforePost(this);
     if (!isEditing())
         return; // the handler cancelled or closed
+    checkWidths();
     const QString table = m_table;
     QStringList columns;
     QVector<QVariant> values;

@@ -40,7 +40,7 @@ public:
     int index() const { return m_index; }
     QString fieldName() const;
     FieldKind kind() const;
-    int size() const;         // declared width of text columns, 0 when none
+    int size() const;         // width of text columns (declared or checked by the schema), 0 when none
     bool isFixedChar() const; // CHAR(n)
     bool isReadOnly() const;  // not a column of the set's updatable table
     bool isNoCase() const;    // the column compares text without regard to case (NOCASE)
@@ -207,6 +207,7 @@ private:
 
     void checkActive(const char *what) const;
     void checkBrowseMode(); // posts a pending edit
+    void checkWidths() const; // throws when a text is longer than its column's width
     void analyseStatement();
     void applyFilter();
     bool rowPasses(const Row &row) const;

@@ -5,6 +5,7 @@
 
 #include "SqlDataSet.h"
 #include "SystemInfo.h"
+#include "TestPrinters.h"
 #include "uMain.h"
 #include "uTools.h"
 #include "uWordDM.h"
@@ -15,10 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace
 {

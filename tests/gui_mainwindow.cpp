@@ -28,8 +28,7 @@ TEST_F(WindowFixture, SearchAndMorphemeGroupsFollowTheLearner)
     start();
     win->show();
     win->SearchWord_Edt->setText(QStringLiteral("*spect"));
-    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(win->SearchWord_Edt, &enter);
+    QTest::keyClick(win->SearchWord_Edt, Qt::Key_Return);
     const int hits = dm->Query_Q->recordCount();
     EXPECT_GT(hits, 1);
     EXPECT_EQ(win->Fund_Lab->text(), QStringLiteral("Fund: %1 Words").arg(hits));

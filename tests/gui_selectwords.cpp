@@ -209,6 +209,25 @@ TEST_F(SelectWordsTest, EnterIsOk)
         QTest::keyClick(select(13)->lineEdit(), Qt::Key_Return);
     });
     EXPECT_EQ(dlg->exec(), QDialog::Accepted);
+
+    // From a check box that has the focus.
+    QTimer::singleShot(0, dlg.get(), [this] {
+        book(13)->setFocus();
+        QTest::keyClick(book(13), Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg->exec(), QDialog::Accepted);
+}
+
+TEST_F(SelectWordsTest, EnterOnTheFocusedCancelCancels)
+{
+    book(13)->setChecked(true);
+    QTimer::singleShot(0, dlg.get(), [this] {
+        QPushButton *cancel = w<QPushButton>("Cancel_Btn");
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg->exec(), QDialog::Rejected);
+    EXPECT_TRUE(dlg->Condition.isEmpty());
 }
 
 TEST_F(SelectWordsTest, RefusesAValueThatIsNoWholeNumberAndStaysOpen)
@@ -225,7 +244,7 @@ TEST_F(SelectWordsTest, RefusesAValueThatIsNoWholeNumberAndStaysOpen)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains("Word Length"));
     EXPECT_TRUE(messages[0].text.contains("whole number"));
-    EXPECT_EQ(messages[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(messages[0].icon, platform::MsgIcon::Information);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(dlg->Condition.isEmpty());
     EXPECT_EQ(freeze.count(), 0);

@@ -601,14 +601,14 @@ TEST_F(StartupTest, KeypadDigitsGradeTheCurrentWord)
 struct EndCase {
     const char *name;
     std::function<void(SqlDataSet *)> move;
-    bool graded;
 };
 
 class GradingAtTheEnd : public StartupTest, public ::testing::WithParamInterface<EndCase>
 {
 };
 
-TEST_P(GradingAtTheEnd, GradesTheLastRowOnlyWhenNotAtEof)
+// The word on the card is graded however the set reached its last row.
+TEST_P(GradingAtTheEnd, GradesTheLastRow)
 {
     start();
     openAt(QStringLiteral("abduct"));
@@ -618,16 +618,13 @@ TEST_P(GradingAtTheEnd, GradesTheLastRowOnlyWhenNotAtEof)
     ASSERT_EQ(word, QStringLiteral("volunteer"));
     ASSERT_EQ(wordValue(word, QStringLiteral("LearnLevel")).toString(), QStringLiteral("C"));
 
-    const bool graded = GetParam().graded;
     win->WordLevel_BtnClick();
     QCoreApplication::processEvents();
-    EXPECT_EQ(wordValue(word, QStringLiteral("LearnLevel")).toString(),
-              graded ? QStringLiteral("A") : QStringLiteral("C"));
+    EXPECT_EQ(wordValue(word, QStringLiteral("LearnLevel")).toString(), QStringLiteral("A"));
     pressKeypad(2);
-    EXPECT_EQ(wordValue(word, QStringLiteral("LearnLevel")).toString(),
-              graded ? QStringLiteral("B") : QStringLiteral("C"));
-    EXPECT_EQ(wordValue(word, QStringLiteral("IsChanged")).toInt(), graded ? 1 : 0);
-    EXPECT_EQ(win->GradeCurrentWord(QChar('B')), graded);
+    EXPECT_EQ(wordValue(word, QStringLiteral("LearnLevel")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(wordValue(word, QStringLiteral("IsChanged")).toInt(), 1);
+    EXPECT_TRUE(win->GradeCurrentWord(QChar('B')));
 }
 
 INSTANTIATE_TEST_SUITE_P(, GradingAtTheEnd,
@@ -636,18 +633,15 @@ INSTANTIATE_TEST_SUITE_P(, GradingAtTheEnd,
                                                        q->last();
                                                        q->prior();
                                                        q->next();
-                                                   },
-                                                   true},
-                                           EndCase{"AfterLast", [](SqlDataSet *q) { q->last(); },
-                                                   false},
+                                                   }},
+                                           EndCase{"AfterLast", [](SqlDataSet *q) { q->last(); }},
                                            EndCase{"StepPastTheEnd",
                                                    [](SqlDataSet *q) {
                                                        q->last();
                                                        q->prior();
                                                        q->next();
                                                        q->next();
-                                                   },
-                                                   false}),
+                                                   }}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, LevelButtonMovesTheWordToTheNextLevel)

@@ -341,7 +341,7 @@ TEST_F(WordSetTest, JumpByNumberOrByFirstLetters)
         const char *text;
         int recNo;    // where the set stands afterwards
         bool drawn;   // the word there was drawn by this jump
-        bool counted; // and counted as shown (not when the move ran past the end)
+        bool counted; // and counted as shown
     };
     const Step steps[] = {
         {"50", 50, true, true},
@@ -350,7 +350,7 @@ TEST_F(WordSetTest, JumpByNumberOrByFirstLetters)
         {"0", recNoOf("007"), true, true},
         {"-3", recNoOf("-3dB"), true, true},
         {"qqq", recNoOf("-3dB"), false, false}, // no word begins so: nothing moves
-        {"99999", kAllWords, true, false},      // past the end: the last word
+        {"99999", kAllWords, true, true},       // past the end: the last word, shown as any other
         {"ABC", recNoOf("abcoulomb"), true, true},
     };
     for (const Step &s : steps) {

@@ -333,17 +333,44 @@ TEST(ShowRichWord, ChoosesTheMeaningByLanguage)
 
 TEST(ShowRichWord, BreaksAMeaningWiderThanTheCard)
 {
-    Card card(0, 150);
+    // Where both halves fit, the meaning is broken once, at the last blank of its first half.
+    const int halfWidth = QLabel().fontMetrics().horizontalAdvance(QStringLiteral("without proof or evidence"));
+    Card wide(0, halfWidth + 20);
     TRichWord rich = makeWord("word", {});
     rich.EnglishMeanings = "to hold as true without proof or evidence";
-    card.show(rich, startFormat());
-    EXPECT_EQ(card.meanings->text(), "to hold as true\nwithout proof or evidence");
-    EXPECT_EQ(card.meanings->x(), std::max(5, 75 - card.meanings->width() / 2));
+    wide.show(rich, startFormat());
+    EXPECT_EQ(wide.meanings->text(), "to hold as true\nwithout proof or evidence");
+    EXPECT_EQ(wide.meanings->x(), std::max(5, (halfWidth + 20) / 2 - wide.meanings->width() / 2));
 
-    // No blank in the first half: one line, and never left of 5.
+    Card card(0, 150);
+
+    // No blank in the first half: broken at the blanks after it.
     rich.EnglishMeanings = "incomprehensibilities and more";
     card.show(rich, startFormat());
-    EXPECT_EQ(card.meanings->text(), "incomprehensibilities and more");
-    EXPECT_GT(card.meanings->width(), 150);
+    EXPECT_EQ(card.meanings->text(), "incomprehensibilities\nand more");
+    EXPECT_LE(card.meanings->width(), 150);
+
+    // A single word wider than the card stays whole, never left of 5.
+    rich.EnglishMeanings = "pneumonoultramicroscopicsilicovolcanoconiosis";
+    card.show(rich, startFormat());
+    EXPECT_EQ(card.meanings->text(), rich.EnglishMeanings);
     EXPECT_EQ(card.meanings->x(), 5);
+}
+
+TEST(ShowRichWord, BreaksALongMeaningIntoAsManyLinesAsTheCardNeeds)
+{
+    Card card(0, 150);
+    TRichWord rich = makeWord("word", {});
+    rich.EnglishMeanings = "to take someone away illegally by force or by deception, especially in order to "
+                           "demand money for their return";
+    card.show(rich, startFormat());
+    const QStringList lines = card.meanings->text().split(u'\n');
+    EXPECT_GT(lines.size(), 2);
+    EXPECT_EQ(lines.join(u' '), rich.EnglishMeanings); // no text lost
+    // Every line on the card, 5 pixels clear of its edges.
+    EXPECT_LE(card.meanings->width(), 150);
+    EXPECT_GE(card.meanings->x(), 5);
+    EXPECT_LE(card.meanings->x() + card.meanings->width(), 150);
+    for (const QString &line : lines)
+        EXPECT_LE(card.meanings->fontMetrics().horizontalAdvance(line), 140) << line.toStdString();
 }

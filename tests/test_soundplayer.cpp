@@ -37,12 +37,19 @@ class SoundPlayerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The effects are made and load their files as on a machine with sound; without an
+        // output they fail to reach one.
+        platform::SoundPlayer::setOutputPresentOverride(true);
         ASSERT_TRUE(dir.isValid());
         tone = write("tone.wav", waveFile());
         otherTone = write("other.wav", waveFile(11025, 2205));
         notSound = write("notes.wav", "this is no wave file");
     }
-    void TearDown() override { platform::setSoundObserver({}); }
+    void TearDown() override
+    {
+        platform::setSoundObserver({});
+        platform::SoundPlayer::setOutputPresentOverride(std::nullopt);
+    }
 
     QString write(const QString &name, const QByteArray &content)
     {
@@ -161,3 +168,24 @@ TEST_F(SoundPlayerTest, ApplicationPlayerPlaysWithoutObserver)
 }
 
 } // namespace
+
+TEST_F(SoundPlayerTest, AMachineWithoutSoundOutputIsToldOncePerRun)
+{
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        if (m.contains(QStringLiteral("audio device"), Qt::CaseInsensitive))
+            warnings << m;
+    });
+    platform::SoundPlayer::setOutputPresentOverride(false);
+    {
+        platform::SoundPlayer player;
+        for (int i = 0; i < 3; ++i) {
+            player.play(i % 2 ? tone : otherTone);
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(player.currentFile(), otherTone);
+        EXPECT_TRUE(player.findChildren<QSoundEffect *>().isEmpty());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings.size(), 1) << warnings.join(u'|').toStdString();
+}

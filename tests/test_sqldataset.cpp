@@ -473,3 +473,26 @@ TEST_F(SqlDataSetTest, DisabledControlsStopControlSignalsButNotEvents)
     EXPECT_EQ(current.count(), 0);
     EXPECT_EQ(changed.count(), 1); // one resync at the end
 }
+
+TEST_F(SqlDataSetTest, TextWidthsCheckedByTheSchemaAreKnownAndARefusalNamesTheColumn)
+{
+    connection.execute("CREATE TABLE Widths(Word TEXT COLLATE NOCASE CHECK (length(Word) <= 4), Free TEXT)");
+    connection.execute("INSERT INTO Widths VALUES ('abc', 'x')");
+    openSql("select * from Widths");
+    EXPECT_EQ(set.fieldByName("Word").size(), 4);
+    EXPECT_EQ(set.fieldByName("Free").size(), 0);
+
+    set.edit();
+    set.setValue("Word", "abcde");
+    try {
+        set.post();
+        FAIL() << "posted";
+    } catch (const SqlError &e) {
+        EXPECT_TRUE(e.message().contains("Word")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("4")) << e.message().toStdString();
+    }
+    EXPECT_EQ(set.state(), DataSetState::Edit);
+    set.setValue("Word", "abcd");
+    set.post();
+    EXPECT_EQ(scalar("select Word from Widths").toString(), "abcd");
+}

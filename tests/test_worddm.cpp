@@ -1,5 +1,6 @@
 #include "RecordingHost.h"
 #include "TestDatabase.h"
+#include "TestPrinters.h"
 #include "uWordDM.h"
 
 #include <QApplication>
@@ -9,12 +10,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable failure messages (found by argument-dependent lookup).
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace
 {
@@ -253,7 +248,9 @@ struct OpenFailureCase {
     const char *name;
     bool fileThere;
     QString configured;
+    qint64 keptBytes = -1; // the file cut to so many bytes; -1 whole, -2 its last page cut off
 };
+
 
 class OpenFailure : public ::testing::TestWithParam<OpenFailureCase>
 {
@@ -262,8 +259,18 @@ class OpenFailure : public ::testing::TestWithParam<OpenFailureCase>
 TEST_P(OpenFailure, NamesTheFileAndLeavesNoNewFile)
 {
     QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("Lexomantis.dll");
     if (GetParam().fileThere)
         makeTestDatabase(dir.path(), Key, WordData);
+    if (GetParam().keptBytes >= 0)
+        QFile::resize(file, GetParam().keptBytes);
+    else if (GetParam().keptBytes == -2)
+        QFile::resize(file, QFileInfo(file).size() - 4096);
+    const auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray bytesBefore = bytes();
     const QStringList before = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     PasswordEnvironment environment(GetParam().configured);
     CurrentDirectory cwd(dir.path());
@@ -278,6 +285,7 @@ TEST_P(OpenFailure, NamesTheFileAndLeavesNoNewFile)
     }
     EXPECT_FALSE(dm.Word_Q->isActive());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), before);
+    EXPECT_TRUE(bytes() == bytesBefore) << "the file was changed";
 
     // Nothing is retried, but the next open tries again.
     makeTestDatabase(dir.path(), GetParam().configured, WordData);
@@ -287,7 +295,11 @@ TEST_P(OpenFailure, NamesTheFileAndLeavesNoNewFile)
 
 INSTANTIATE_TEST_SUITE_P(WordDM, OpenFailure,
                          ::testing::Values(OpenFailureCase{"WrongPassword", true, "not the key"},
-                                           OpenFailureCase{"MissingFile", false, Key}),
+                                           OpenFailureCase{"MissingFile", false, Key},
+                                           OpenFailureCase{"EmptyFile", true, Key, 0},
+                                           OpenFailureCase{"CutInsideTheFirstPage", true, Key, 1000},
+                                           OpenFailureCase{"CutAfterTheFirstPage", true, Key, 4096 * 3},
+                                           OpenFailureCase{"CutShortOfItsEnd", true, Key, -2}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Word_Q: changed-row rule and view counting ----

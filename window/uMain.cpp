@@ -1,6 +1,7 @@
 #include "uMain.h"
 
 #include "MessageBox.h"
+#include "SqlDataSet.h"
 #include "TodayTipDlg.h"
 #include "uTools.h"
 #include "uWordDM.h"
@@ -282,9 +283,30 @@ void TMain_Frm::LayoutDetailMemos()
         m->resize(w, m->height());
 }
 
+void TMain_Frm::PostPendingEdits()
+{
+    if (!Word_DM)
+        return;
+    // A grade clicked or a text typed is otherwise written only when the set moves on.
+    for (SqlDataSet *set : {Word_DM->Word_Q, Word_DM->RootWord_Q, Word_DM->Query_Q}) {
+        if (!set->isEditing())
+            continue;
+        try {
+            set->post();
+        } catch (const std::exception &e) {
+            platform::messageBox(isVisible() ? this : nullptr,
+                                 QStringLiteral("The change to the word could not be saved:\n") +
+                                     QString::fromUtf8(e.what()),
+                                 QStringLiteral("Lexomantis"), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+            set->cancel();
+        }
+    }
+}
+
 void TMain_Frm::FormDestroy()
 {
     FDestroyed = true;
+    PostPendingEdits();
     try {
         SaveSettings();
     } catch (const std::exception &e) {
@@ -322,7 +344,13 @@ void TMain_Frm::showEvent(QShowEvent *event)
     }
 }
 
-void TMain_Frm::changeEvent(QEvent *event) { QWidget::changeEvent(event); }
+void TMain_Frm::changeEvent(QEvent *event)
+{
+    // Keys pressed before the window lost the keyboard are released elsewhere.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        FKeysDownSeen.clear();
+    QWidget::changeEvent(event);
+}
 
 bool TMain_Frm::event(QEvent *event)
 {
@@ -342,6 +370,7 @@ void TMain_Frm::closeEvent(QCloseEvent *event)
     }
     Word_Timer->stop();
     Sound_Timer->stop();
+    PostPendingEdits();
     QWidget::closeEvent(event);
 }
 
@@ -359,6 +388,7 @@ bool TMain_Frm::eventFilter(QObject *watched, QEvent *event)
         auto *ke = static_cast<QKeyEvent *>(event);
         if (t == QEvent::KeyPress) {
             // Seen again at each parent the press travels up to; the result is the same.
+            FKeysDownSeen.insert(ke->key());
             FormKeyDown(ke->key(), ke->modifiers());
             if (!FormKeyPress(ke->text()))
                 return true;
@@ -367,16 +397,18 @@ bool TMain_Frm::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
         // Releases: the window's command first, then the control's own handler unless the
-        // command consumed the key. Controls do nothing else with a release, so it stops here
-        // and is not handled again at the parents.
-        if (!ke->isAutoRepeat()) {
-            const bool consumed = FormKeyUp(ke->key(), ke->modifiers());
-            if (!consumed && watched == JumpTo_Edt)
-                JumpTo_EdtKeyUp(ke->key());
-            if (!consumed && watched == SearchWord_Edt)
-                SearchWord_EdtKeyUp(ke->key());
-        }
-        return true;
+        // command consumed the key. A release whose press went elsewhere (a popup, a combo's
+        // list, a dialog that closed on the press) is not a command for the window. Taking the
+        // key out of the set also keeps the command from running again at each parent the
+        // release travels up to.
+        if (ke->isAutoRepeat() || !FKeysDownSeen.remove(ke->key()))
+            return false;
+        const bool consumed = FormKeyUp(ke->key(), ke->modifiers());
+        if (!consumed && watched == JumpTo_Edt)
+            JumpTo_EdtKeyUp(ke->key());
+        if (!consumed && watched == SearchWord_Edt)
+            SearchWord_EdtKeyUp(ke->key());
+        return consumed;
     }
     if (t == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);

@@ -9,6 +9,7 @@
 #include "ui_uMain.h"
 
 #include <QPoint>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -76,6 +77,7 @@ public:
     void FormShow();
     void FormActivate();
     void FormDestroy();
+    void PostPendingEdits(); // before the window closes; a refusal is reported
     void SaveSettings();
     void ShowTipOfTheDay(bool AtStartup);
     void Tipoftoday_LabClick();
@@ -278,6 +280,8 @@ private:
     static constexpr int WM_POINT_AT_SELECT_WORDS = 0x8001;
     bool FShownOnce = false;
     bool FDestroyed = false;
+    // Keys whose press the window's preview saw and whose release it has not yet handled.
+    QSet<int> FKeysDownSeen;
 
     // uMainSetup.cpp
     void SetupControls();
@@ -287,6 +291,10 @@ private:
     void SetComboIndexSilently(QComboBox *combo, int index);
     bool WordQueryShown() const; // Word_DS shows Word_Q
     SqlDataSet *WordDataSet() const; // the data set Word_DS shows
+
+    // uMainCard.cpp: the row of Word_Q whose per-word work was done last, in which opening.
+    int FShownRow = -1;
+    quint64 FShownSession = 0;
 
     // uMainDisplay.cpp: label colours and fonts keep the old platform's model (a colour per
     // font, a charset).

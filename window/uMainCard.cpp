@@ -14,6 +14,16 @@ void TMain_Frm::WordChanged()
 {
     if (Busy)
         return;
+    // A step into an end that found no further row scrolls onto the word already shown: the
+    // word is not counted, drawn or pronounced twice.
+    if (WordQueryShown()) {
+        SqlDataSet *q = Word_DM->Word_Q;
+        const SqlBookmark here = q->bookmark();
+        if ((q->eof() || q->bof()) && here.isValid() && here.row == FShownRow && here.session == FShownSession)
+            return;
+        FShownRow = here.row;
+        FShownSession = here.session;
+    }
     if (IsDefinitionDelayed() && BasicParams.ShowWordMeanings) {
         Meanings_Lab->hide();
         StartDefinitionDelay();
@@ -36,7 +46,7 @@ void TMain_Frm::WordChanged()
 void TMain_Frm::CountWordShown()
 {
     SqlDataSet *q = Word_DM->Word_Q;
-    if (!WordQueryShown() || !q->isActive() || q->eof() || q->recNo() < 1)
+    if (!WordQueryShown() || !q->isActive() || q->recNo() < 1)
         return;
     q->edit();
     q->setValue(QStringLiteral("ShowCount"), q->asInteger(QStringLiteral("ShowCount")) + 1);
@@ -142,7 +152,7 @@ void TMain_Frm::LookupMorphemeMeanings(const QString &Morpheme, QString &ShortMe
 void TMain_Frm::ShowWordDetails()
 {
     SqlDataSet *q = Word_DM->Word_Q;
-    if (!q->isActive() || q->eof() || q->recNo() < 1)
+    if (!q->isActive() || q->recNo() < 1)
         return;
     if (EnglishOnly || BasicParams.IsInternationalEdition || !HasChineseFonts) {
         EnglishMeanings_Memo->setPlainText(QString::fromLatin1(StripNonAscii(q->asString(QStringLiteral("EnglishMeanings")))));

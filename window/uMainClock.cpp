@@ -94,7 +94,8 @@ void TMain_Frm::Sound_TimerTimer()
 
 void TMain_Frm::PlayWordSound(SqlDataSet *DataSet)
 {
-    if (!DataSet || !DataSet->isActive() || DataSet->eof() || DataSet->recNo() < 1)
+    // The word on the card is pronounced, the last one of the set too.
+    if (!DataSet || !DataSet->isActive() || DataSet->recNo() < 1)
         return;
     QString path;
     if (DataSet->fieldIndex(QStringLiteral("WaveFileName")) >= 0)

@@ -79,7 +79,8 @@ bool TMain_Frm::GradeCurrentWord(QChar Level)
 {
     DataSource *ds = Word_DM->Word_DS;
     SqlDataSet *set = ds->dataSet();
-    if (!ds->isEnabled() || !set || !set->isActive() || set->eof() || set->recNo() < 1)
+    // The word on the card is graded, the last one of the set too (also at the set's end).
+    if (!ds->isEnabled() || !set || !set->isActive() || set->recNo() < 1)
         return false;
     set->edit();
     const int index = Level.unicode() - 'A';
@@ -106,7 +107,8 @@ void TMain_Frm::WordLevel_BtnClick()
     case 'C': key = Qt::Key_1; break;
     default: return;
     }
-    // Arrives through the queue like a typed keypad key's release.
+    // Arrives through the queue like a typed keypad key's release, whose press the window saw.
+    FKeysDownSeen.insert(key);
     QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, key, Qt::KeypadModifier));
 }
 

@@ -312,6 +312,11 @@ void TMain_Frm::ConnectControls()
     // The window sees every key before the focused control does; the same filter serves the
     // mouse and resize events of components that have no signal for them.
     qApp->installEventFilter(this);
+    // Logging out may end the program without closing the window.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        PostPendingEdits();
+        SaveSettings();
+    });
     connect(RichWord_Lab, &MarkupLabel::mouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) { MarkupWord_PnlMouseUp(b, m, p.x(), p.y()); });
     connect(Help_Btn, &QToolButton::clicked, this, &TMain_Frm::Help_BtnClick);

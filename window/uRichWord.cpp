@@ -237,6 +237,25 @@ QString BreakLineInMiddle(const QString &text)
     return result;
 }
 
+QString BreakLinesToWidth(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    for (const QString &given : text.split(QLatin1Char('\r'))) {
+        QString line;
+        for (const QString &word : given.split(QLatin1Char(' '))) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines.append(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\r'));
+}
+
 void ShowRichWord(MarkupLabel *richWordLabel, QLabel *root1Label, QLabel *root2Label,
                   QLabel *meaningsLabel, const TRichWord &richWord, const TRichWordFormat &format,
                   bool englishOnly)
@@ -284,6 +303,9 @@ void ShowRichWord(MarkupLabel *richWordLabel, QLabel *root1Label, QLabel *root2L
     SetAutoSizedText(meaningsLabel, caption);
     if (meaningsLabel->width() > W)
         SetAutoSizedText(meaningsLabel, BreakLineInMiddle(caption));
+    // Halves still wider than the card: as many lines as it takes, 5 pixels clear of each edge.
+    if (meaningsLabel->width() > W)
+        SetAutoSizedText(meaningsLabel, BreakLinesToWidth(caption, meaningsLabel->fontMetrics(), W - 10));
 
     MoveLeft(meaningsLabel, std::max(5, L + W / 2 - meaningsLabel->width() / 2));
 }

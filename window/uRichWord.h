@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "uHandleIni.h"
 
+#include <QFontMetrics>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -68,3 +69,5 @@ QString MakeFontTag(const QString &text, const QString &face, int size, TColor c
                     TFontStyles styles);
 // Turns the last blank in the first half (length counted as in the system code page) into a CR.
 QString BreakLineInMiddle(const QString &text);
+// Breaks at blanks (lines joined by CR) so that each line fits the width where its words allow.
+QString BreakLinesToWidth(const QString &text, const QFontMetrics &metrics, int width);

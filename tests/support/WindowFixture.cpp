@@ -101,6 +101,7 @@ void WindowFixture::stop()
 void WindowFixture::jumpTo(const QString &text)
 {
     win->JumpTo_Edt->setText(text);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(win->JumpTo_Edt, &release);
+    // Pressed and released in the box, as the learner does: the window acts only on releases
+    // whose press it saw.
+    QTest::keyClick(win->JumpTo_Edt, Qt::Key_Return);
 }

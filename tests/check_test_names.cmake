@@ -1,0 +1,12 @@
+# Every test's name and parameter print readably: no "N-byte object <..>" dumps in the list.
+foreach(_exe IN LISTS TEST_EXECUTABLES)
+  execute_process(COMMAND ${_exe} --gtest_list_tests OUTPUT_VARIABLE _out RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "${_exe} --gtest_list_tests failed")
+  endif()
+  string(REGEX MATCHALL "[^\n]*-byte object[^\n]*" _dumps "${_out}")
+  if(_dumps)
+    list(GET _dumps 0 _first)
+    message(FATAL_ERROR "${_exe}: a parameter prints as a byte dump:${_first}")
+  endif()
+endforeach()
