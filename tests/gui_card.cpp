@@ -5,7 +5,7 @@
 
 #include "SqlDataSet.h"
 #include "SystemInfo.h"
-#include "TestPrinters.h"
+#include "QtPrinters.h"
 #include "uMain.h"
 #include "uTools.h"
 #include "uWordDM.h"

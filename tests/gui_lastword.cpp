@@ -3,7 +3,7 @@
 // can be pronounced and graded. A further step into the end does nothing twice.
 #include "WindowFixture.h"
 
-#include "TestPrinters.h"
+#include "QtPrinters.h"
 
 #include "SqlDataSet.h"
 #include "uMain.h"

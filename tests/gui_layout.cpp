@@ -443,9 +443,10 @@ TEST_F(LayoutTest, GridPopupRecoloursAndRefontsOnlyTheGridThatOpenedIt)
 TEST_F(LayoutTest, GridsShowOneLinePerRowWithTheWholeTextInTheTooltip)
 {
     startShown();
-    win->SearchWord_Edt->setText(QStringLiteral("abduct"));
-    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(win->SearchWord_Edt, &enter);
+    win->Word_PC->setCurrentWidget(win->Search_TS);
+    win->SearchWord_Edt->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abduct"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTableView *grid = win->SearchWord_DBGrid;
     ASSERT_GE(grid->model()->rowCount(), 1);
     EXPECT_FALSE(grid->wordWrap());

@@ -1,6 +1,6 @@
 #include "RecordingHost.h"
 #include "TestDatabase.h"
-#include "TestPrinters.h"
+#include "QtPrinters.h"
 #include "uWordDM.h"
 
 #include <QApplication>

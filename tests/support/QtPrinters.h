@@ -1,6 +1,7 @@
 #pragma once
 
-// Readable failure messages for the Qt values the tests compare.
+// Readable test output (found by argument-dependent lookup): Qt values in failure messages, and
+// the rows of parameter tables by their names instead of byte dumps.
 
 #include <QPoint>
 #include <QRect>
@@ -27,3 +28,16 @@ inline void PrintTo(const QRect &r, std::ostream *os)
 }
 
 inline void PrintTo(const QPoint &p, std::ostream *os) { *os << p.x() << ',' << p.y(); }
+
+template <typename Case>
+requires requires(const Case &c) { c.name; }
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Tables kept in a file's unnamed namespace are looked up there.
+namespace
+{
+using ::PrintTo;
+}
