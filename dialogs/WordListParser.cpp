@@ -48,11 +48,11 @@ QString CutToCodePageBytes(const QString &text, int maxBytes)
     // No code page needs more than four bytes for one UTF-16 unit.
     if (text.size() * 4 <= maxBytes)
         return text;
-    QStringEncoder encoder(QStringConverter::System);
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     if (QByteArray(encoder.encode(text)).size() <= maxBytes)
         return text;
 
-    QStringEncoder stepper(QStringConverter::System);
+    QStringEncoder stepper(QStringConverter::System, QStringConverter::Flag::Stateless);
     qsizetype bytes = 0;
     qsizetype i = 0;
     while (i < text.size()) {
