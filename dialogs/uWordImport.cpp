@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScopeGuard>
@@ -20,6 +21,7 @@ TWordImport_Frm *WordImport_Frm = nullptr;
 namespace
 {
 
+const int NewWordsShownEveryMs = 100;
 const char *const WordListFilter = "Text File (*.txt)|*.txt|Any File (*.*)|*.*";
 
 // The hourglass for the length of a scope, also when the store raises.
@@ -220,6 +222,19 @@ void TWordImport_Frm::Import_BtnClick()
 
     ui->Process_Lab->setText(QStringLiteral("0"));
     WaitCursor wait;
+    // Appending to the memo costs more than importing the word: new words are shown in
+    // batches a few times a second, and whatever is left when the import ends or fails.
+    QStringList unshown;
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const auto showNewWords = [&] {
+        if (!unshown.isEmpty())
+            ui->NewWords_Memo->appendPlainText(unshown.join(u'\n'));
+        unshown.clear();
+        sinceShown.restart();
+    };
+    const auto showRest = qScopeGuard(showNewWords);
+
     // Lines are read by number each time: the memo stays editable while messages run.
     for (int i = 0; i < lines->blockCount(); ++i) {
         const std::optional<WordListRecord> record =
@@ -229,7 +244,9 @@ void TWordImport_Frm::Import_BtnClick()
         const QString english = ui->EnglishMeanings_Chk->isChecked() ? record->Definition : QString();
         const QString native = ui->NativeMeanings_Chk->isChecked() ? record->Definition : QString();
         if (Word_DM->ImportWord(record->Word, n, english, native))
-            ui->NewWords_Memo->appendPlainText(record->Word);
+            unshown << record->Word;
+        if (sinceShown.elapsed() >= NewWordsShownEveryMs)
+            showNewWords();
         ui->Process_Lab->setText(QString::number(i + 1));
         QCoreApplication::processEvents();
     }
