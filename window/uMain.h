@@ -65,7 +65,7 @@ public:
     QButtonGroup *LearnLevel_Btns = nullptr; // the items of LearnLevel_Grp
     QButtonGroup *Morpheme_Btns = nullptr;   // the items of Morpheme_Grp
 
-    // --- start-up and lifecycle ----------------------------------------------------------
+    // --- start-up and lifecycle (uMain.cpp) -----------------------------------------------
     void FormCreate();
     void InitializeWindow();
     void ApplySettings();
@@ -79,8 +79,10 @@ public:
     void WMPointAtSelectWords();
     void RememberPanelSizes();
     void LayoutDetailMemos();
+    // The screen size that start-up fits the window to; tests set their own.
+    static inline QSize ScreenSizeForTesting;
 
-    // --- the word card ----------------------------------------------------------------------
+    // --- the word card (uMainCard.cpp) ---------------------------------------------------
     void WordChanged() override;
     void CountWordShown();
     void ShowCurrentWord() override;
@@ -98,7 +100,7 @@ public:
     // The pause before the pronunciation; tests shorten it.
     int SoundPauseMs = 400;
 
-    // --- level frame and grading ---------------------------------------------------------
+    // --- level frame and grading (uMainLevels.cpp) ---------------------------------------
     void UpdateWordLevelFrame(const QString &Level);
     void PaintWordLevelButton(TColor Color);
     bool GradeCurrentWord(QChar Level);
@@ -107,57 +109,7 @@ public:
     void ShowWordLevelFrame_ChkClick();
     QImage WordLevelGlyph; // 16 x 16, white background
 
-    // --- clock -------------------------------------------------------------------------------
-    void SetRunSpeed(int Seconds, int Times);
-    void Speed_CboChange();
-    void Run_BtnClick();
-    void Pause_BtnClick();
-    void Last_BtnClick();
-    void Next_BtnClick();
-    void Sound_BtnClick();
-    void Word_TimerTimer();
-    void Sound_TimerTimer();
-    void PlayWordSound(SqlDataSet *DataSet) override;
-    void PlayCurrentWordSound() override;
-    bool IsDefinitionDelayed();
-    void StartDefinitionDelay();
-    void DefinitionDelay_ChkClick();
-    void DefinitionDelay_CboClick();
-    void DelayDefinition_TimerTimer();
-
-    // --- look-up pages ------------------------------------------------------------------------
-    void Word_PCChange();
-    void ShowSameRootWords();
-    void SearchWordOnWeb(const QString &Word);
-    void SelectSearchSite();
-    void SearchWord_EdtKeyUp(int Key);
-    void Morpheme_GrpClick();
-    void LoadMorphemeGroups();
-    void RootJump_EdtKeyDown(int Key);
-    platform::WebView *WebBrowser(); // Word_WB's web view, made on first use
-    void Word_WBDownloadComplete();
-    void WordWeb_CboChange();
-    QString GetCurrentSiteURL();
-    bool IsImageSite(); // the current site's URL names images
-
-    // --- word set -----------------------------------------------------------------------
-    void OpenWordSet(const QString &Condition);
-    void SetWordSetCondition(const QString &Condition);
-    QString GetWordSetFilter() override;
-    QString GetWordSetOrder();
-    bool IsReverseOrder();
-    int CountWordsInSet();
-    void FilterByFirstLetter(const QString &Letter);
-    void PreChar_MIClick(QAction *Item);
-    void SelectTaiShaList(int ListNo);
-    void TaiShaList_MIClick(QAction *Item);
-    void ApplyLearnLevelFilter();
-    void Filter_ChkClick();
-    void SelectWords_BtnClick();
-    void JumpTo_EdtKeyUp(int Key);
-    static const std::array<const char *, 30> TaiShaListBounds;
-
-    // --- display options -----------------------------------------------------------------
+    // --- display options (uMainDisplay.cpp) ----------------------------------------------
     void UppercaseWord_ChkClick();
     void UseNativeDefinition_ChkClick();
     void ShowPhoneticSymbol_ChkClick();
@@ -186,22 +138,69 @@ public:
     void ApplyFontAndColorSettings(TBasicParams Params);
     void PlaceTestItems(bool InProperty);
 
-    // --- keys and card mouse commands -----------------------------------------------------
+    // --- clock (uMainClock.cpp) --------------------------------------------------------------
+    void SetRunSpeed(int Seconds, int Times);
+    void Speed_CboChange();
+    void Run_BtnClick();
+    void Pause_BtnClick();
+    void Last_BtnClick();
+    void Next_BtnClick();
+    void Sound_BtnClick();
+    void Word_TimerTimer();
+    void Sound_TimerTimer();
+    void PlayWordSound(SqlDataSet *DataSet) override;
+    void PlayCurrentWordSound() override;
+    bool IsDefinitionDelayed();
+    void StartDefinitionDelay();
+    void DefinitionDelay_ChkClick();
+    void DefinitionDelay_CboClick();
+    void DelayDefinition_TimerTimer();
+
+    // --- word set (uMainWordSet.cpp) ---------------------------------------------------
+    void OpenWordSet(const QString &Condition);
+    void SetWordSetCondition(const QString &Condition);
+    QString GetWordSetFilter() override;
+    QString GetWordSetOrder();
+    bool IsReverseOrder();
+    int CountWordsInSet();
+    void FilterByFirstLetter(const QString &Letter);
+    void PreChar_MIClick(QAction *Item);
+    void SelectTaiShaList(int ListNo);
+    void TaiShaList_MIClick(QAction *Item);
+    void ApplyLearnLevelFilter();
+    void Filter_ChkClick();
+    void SelectWords_BtnClick();
+    void JumpTo_EdtKeyUp(int Key);
+    static const std::array<const char *, 30> TaiShaListBounds;
+
+    // --- look-up pages (uMainLookup.cpp) ----------------------------------------------------
+    void Word_PCChange();
+    void ShowSameRootWords();
+    void SearchWordOnWeb(const QString &Word);
+    void SelectSearchSite();
+    void SearchWord_EdtKeyUp(int Key);
+    void Morpheme_GrpClick();
+    void LoadMorphemeGroups();
+    void RootJump_EdtKeyDown(int Key);
+    void Word_WBDownloadComplete();
+    void WordWeb_CboChange();
+    QString GetCurrentSiteURL();
+
+    // --- keys and card mouse commands (uMainKeys.cpp) ---------------------------------------
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     bool FormKeyPress(const QString &Text); // false: the character is discarded
     bool FormKeyUp(int Key, Qt::KeyboardModifiers Shift); // true: the key is consumed
     void FocusNeutralControl();
-    void EmphasizeRoots();
     void MarkupWord_PnlMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void PhoneticSymbol_LabClick();
-    void ShowHelp();
 
-    // --- layout ----------------------------------------------------------------------------
+    // --- window layout and help (uMainLayout.cpp) ---------------------------------------------
     void ShowTitle_ChkClick();
     void Extension_ChkClick();
     void Example_PanelResize();
+    void ShowHelp();
 
-    // --- user lists ------------------------------------------------------------------------
+    // --- user lists (uMainUserLists.cpp) ------------------------------------------------------
     void AssignUserListNames(const std::array<QString, 4> &Names);
     void ApplyUserListNames();
     // The dialog freezes the window's painting as it closes with OK; the window releases it.
@@ -213,18 +212,8 @@ public:
     bool IsEnglishOnly() override { return EnglishOnly; }
     bool HasChineseFontsFlag() override { return HasChineseFonts; }
 
-    // Label colours and fonts keep the old platform's model (a colour per font, a charset).
-    TColor LabelColor(const QLabel *label) const;
-    void SetLabelFont(QLabel *label, const QFont &font, TColor color, quint8 charset);
-
-    // The screen size that start-up fits the window to; tests set their own.
-    QSize ScreenSize() const;
-    static inline QSize ScreenSizeForTesting;
-
-    // The private message posted to itself after activation.
-    static constexpr int WM_POINT_AT_SELECT_WORDS = 0x8001;
-
 protected:
+    // uMain.cpp
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
@@ -232,6 +221,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // uMain.cpp
+    QSize ScreenSize() const;
+    // The private message posted to itself after activation.
+    static constexpr int WM_POINT_AT_SELECT_WORDS = 0x8001;
+    bool FShownOnce = false;
+    bool FDestroyed = false;
+
+    // uMainSetup.cpp
     void SetupControls();
     void SetupMenus();
     void SetupBindings();
@@ -240,16 +237,26 @@ private:
     bool WordQueryShown() const; // Word_DS shows Word_Q
     SqlDataSet *WordDataSet() const; // the data set Word_DS shows
 
-    bool SplitterMidEvent(QEvent *event);
-    int FSplitterDragY = 0;
-    int FSplitterStartHeight = 0;
-    std::unique_ptr<platform::WebView> FWebView;
-
-    bool FShownOnce = false;
-    bool FDestroyed = false;
+    // uMainDisplay.cpp: label colours and fonts keep the old platform's model (a colour per
+    // font, a charset).
+    TColor LabelColor(const QLabel *label) const;
+    void SetLabelFont(QLabel *label, const QFont &font, TColor color, quint8 charset);
     QHash<const QLabel *, TColor> FLabelColors;
     QHash<const QLabel *, quint8> FLabelCharsets;
     TColor FCardColor = clBlack;
+
+    // uMainLookup.cpp
+    platform::WebView *WebBrowser(); // Word_WB's web view, made on first use
+    bool IsImageSite(); // the current site's URL names images
+    std::unique_ptr<platform::WebView> FWebView;
+
+    // uMainKeys.cpp
+    void EmphasizeRoots();
+
+    // uMainLayout.cpp
+    bool SplitterMidEvent(QEvent *event);
+    int FSplitterDragY = 0;
+    int FSplitterStartHeight = 0;
 };
 
 extern TMain_Frm *Main_Frm;
