@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 #include "TestDatabase.h"
+#include "WindowFixture.h"
 #include "uHandleIni.h"
 #include "uWordDM.h"
 #include "uWordImport.h"
@@ -15,9 +16,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -41,6 +44,37 @@ const QStringList Words = {QStringLiteral(
     "('don''t', 'do not', NULL, 'C', 0, 0, 0),"
     "('pear', NULL, NULL, 'A', 1, 0, 0)")};
 const int WordRows = 4;
+
+// What the learner does in the dialog, on whichever dialog is open.
+template <typename T> T *child(QWidget *root, const QString &name)
+{
+    T *found = root->findChild<T *>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+}
+void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+void chooseTarget(QWidget *dialog, int item)
+{
+    click(child<QRadioButton>(dialog, QStringLiteral("UserListItem_%1").arg(item)));
+}
+// The learner pastes the list into the memo.
+void paste(QWidget *dialog, const QString &list)
+{
+    click(child<QPlainTextEdit>(dialog, "WordList_Memo"));
+    QApplication::clipboard()->setText(list);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+}
+void typeName(QWidget *dialog, const QString &name)
+{
+    click(child<QLineEdit>(dialog, "WordListName_Edt"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClicks(QApplication::focusWidget(), name);
+}
 
 class WordImportTest : public ::testing::Test
 {
@@ -91,24 +125,9 @@ protected:
     {
         return dlg->findChild<QRadioButton *>(QStringLiteral("UserListItem_%1").arg(item));
     }
-    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-    void chooseTarget(int item) { click(target(item)); }
-
-    // The learner pastes the list into the memo.
-    void paste(const QString &list)
-    {
-        click(w<QPlainTextEdit>("WordList_Memo"));
-        QApplication::clipboard()->setText(list);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-    }
-    void typeName(const QString &name)
-    {
-        click(w<QLineEdit>("WordListName_Edt"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        QTest::keyClicks(QApplication::focusWidget(), name);
-    }
+    void chooseTarget(int item) { ::chooseTarget(dlg.get(), item); }
+    void paste(const QString &list) { ::paste(dlg.get(), list); }
+    void typeName(const QString &name) { ::typeName(dlg.get(), name); }
     void import() { click(w<QToolButton>("Import_Btn")); }
 
     QString progress() const { return w<QLabel>("Process_Lab")->text(); }
@@ -437,6 +456,101 @@ TEST_F(WordImportTest, AStoreErrorStopsTheImportAndKeepsWhatWasImported)
     paste("last");
     import(); // a later import runs
     EXPECT_EQ(newWords(), "first\nlast");
+}
+
+// ---- the learning window's command ----
+
+class ImportListCommand : public WindowFixture
+{
+protected:
+    // Presses "Import My Word List" on the settings page; `drive` acts in the open dialog.
+    void runImportDialog(std::function<void(TWordImport_Frm *)> drive)
+    {
+        win->show();
+        win->Word_PC->setCurrentWidget(win->Config_TS);
+        bool driven = false;
+        QTimer::singleShot(0, win.get(), [&] {
+            ASSERT_NE(WordImport_Frm, nullptr);
+            // A failed step must not leave the modal dialog waiting.
+            const auto closeAnyway = qScopeGuard([] {
+                if (WordImport_Frm && WordImport_Frm->isVisible())
+                    WordImport_Frm->reject();
+            });
+            WordImport_Frm->activateWindow(); // a window manager does this for a new dialog
+            ASSERT_TRUE(QTest::qWaitForWindowActive(WordImport_Frm));
+            drive(WordImport_Frm);
+            driven = true;
+        });
+        click(win->ImportList_Btn);
+        EXPECT_TRUE(driven);
+        EXPECT_EQ(WordImport_Frm, nullptr);
+    }
+    QStringList editPageNames() const
+    {
+        return {win->UserList1_Chk->text(), win->UserList2_Chk->text(),
+                win->UserList3_Chk->text(), win->UserList4_Chk->text()};
+    }
+    QStringList selectionDialogNames() const
+    {
+        QStringList names;
+        for (int n = 9; n <= 12; ++n)
+            names << dialog->FindCheckBox(QStringLiteral("BookCheck_%1").arg(n))->text();
+        return names;
+    }
+};
+
+TEST_F(ImportListCommand, ARenamedListReachesTheEditPageAndTheSelectionDialogAndOutlivesARestart)
+{
+    start();
+    const QStringList before = {"My List 1", "My List 2", "My List 3", "My List 4"};
+    ASSERT_EQ(editPageNames(), before);
+    QStringList shownInDialog;
+    runImportDialog([&](TWordImport_Frm *d) {
+        chooseTarget(d, 2);
+        shownInDialog << child<QLineEdit>(d, "WordListName_Edt")->text();
+        typeName(d, "Kitchen");
+        paste(d, "quince a fruit\nspatula");
+        click(child<QToolButton>(d, "Import_Btn"));
+        click(child<QToolButton>(d, "Close_Btn"));
+    });
+    EXPECT_EQ(shownInDialog, QStringList({"My List 2"}));
+    const QStringList after = {"My List 1", "Kitchen", "My List 3", "My List 4"};
+    EXPECT_EQ(editPageNames(), after);
+    EXPECT_EQ(selectionDialogNames(), after);
+    EXPECT_EQ(win->BasicParams.UserListName[2], "Kitchen");
+    EXPECT_EQ(dbValue("SELECT count(*) FROM Words WHERE IsInUserList2=1 AND Word IN "
+                      "('quince','spatula')")
+                  .toInt(),
+              2);
+
+    stop();
+    start();
+    EXPECT_EQ(editPageNames(), after);
+    EXPECT_EQ(selectionDialogNames(), after);
+    EXPECT_TRUE(readSettings().contains("UserListName_2=Kitchen"));
+    runImportDialog([&](TWordImport_Frm *d) {
+        chooseTarget(d, 2);
+        shownInDialog << child<QLineEdit>(d, "WordListName_Edt")->text();
+        d->close();
+    });
+    EXPECT_EQ(shownInDialog.last(), "Kitchen");
+}
+
+TEST_F(ImportListCommand, NamesSavedBeforeTheFrameCloseBoxStillReachTheWindow)
+{
+    start();
+    runImportDialog([&](TWordImport_Frm *d) {
+        chooseTarget(d, 3);
+        typeName(d, "Saved by Import");
+        click(child<QToolButton>(d, "Import_Btn")); // empty list: the name is saved all the same
+        chooseTarget(d, 4);
+        typeName(d, "Never saved");
+        d->close();
+    });
+    EXPECT_EQ(messages, QStringList({"There is no word list to import!"}));
+    EXPECT_EQ(editPageNames(),
+              QStringList({"My List 1", "My List 2", "Saved by Import", "My List 4"}));
+    EXPECT_EQ(selectionDialogNames()[2], "Saved by Import");
 }
 
 } // namespace
