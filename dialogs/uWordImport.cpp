@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
@@ -80,13 +81,42 @@ void TWordImport_Frm::SetupControls()
         label->setFont(bold);
     for (QLabel *label : {ui->ListName_Lab, ui->Label2, ui->Label4, ui->Label3})
         label->adjustSize();
+    // The substitute for the form's font may be wider: a caption grows to the right, up to the
+    // tip memo, rather than being cut.
+    const int captionRight = ui->Tip_Memo->x() - 8;
+    for (QCheckBox *box : {ui->ClearBeforeImport_Chk, ui->NativeMeanings_Chk,
+                           ui->EnglishMeanings_Chk, ui->Phrase_Chk})
+        box->resize(qMax(box->width(), qMin(box->sizeHint().width(), captionRight - box->x())),
+                    box->height());
 
+    FitTipLines();
     QPalette tipColours = ui->Tip_Memo->palette();
     tipColours.setColor(QPalette::Base, tipColours.color(QPalette::ToolTipBase));
     ui->Tip_Memo->setPalette(tipColours);
 
     ui->ListName_Lab->hide();
     ui->WordListName_Edt->hide();
+}
+
+// The tip lines are laid out as lines: with a wider substitute font the memo's text gets smaller
+// until each line fits, instead of wrapping in mid-sentence.
+void TWordImport_Frm::FitTipLines()
+{
+    QPlainTextEdit *memo = ui->Tip_Memo;
+    const QStringList lines = memo->toPlainText().split(u'\n');
+    const int room = memo->width() - 2 * memo->frameWidth() -
+                     2 * int(memo->document()->documentMargin()) - 2;
+    QFont f = memo->font();
+    for (int pixels = f.pixelSize(); pixels > 9; --pixels) {
+        f.setPixelSize(pixels);
+        const QFontMetrics metrics(f);
+        int widest = 0;
+        for (const QString &line : lines)
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        if (widest <= room)
+            break;
+    }
+    memo->setFont(f);
 }
 
 void TWordImport_Frm::SetupConnections()

@@ -47,6 +47,7 @@ public:
 private:
     void SetupControls();
     void SetupConnections();
+    void FitTipLines();
     void LoadFile(const QString &fileName);
 
     std::unique_ptr<Ui::TWordImport_Frm> ui;
