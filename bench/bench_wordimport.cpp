@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,6 +98,24 @@ void removeNewWords()
     run("UPDATE Words SET IsInUserList2=0");
 }
 
+// Times body once per run, after prepare has put the database back, outside the timing.
+template <typename Prepare, typename Body>
+void timeRuns(benchmark::State &state, const char *way, Prepare prepare, Body body)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeNewWords();
+        prepare();
+        state.ResumeTiming();
+
+        QElapsedTimer clock;
+        clock.start();
+        body();
+        Seconds[way].push_back(clock.nsecsElapsed() / 1e9);
+    }
+    state.SetItemsProcessed(state.iterations() * ListLines);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -109,24 +128,17 @@ void Dialog_Import(benchmark::State &state)
     for (const std::string &line : ListText)
         lines << QString::fromStdString(line);
     const QString list = lines.join(u'\n');
-    for (auto _ : state) {
-        state.PauseTiming();
-        removeNewWords();
-        TWordImport_Frm dialog(nullptr);
-        dialog.SetUserListNames({"My List 1", "My List 2", "My List 3", "My List 4"});
-        dialog.findChild<QRadioButton *>(QStringLiteral("UserListItem_2"))->setChecked(true);
-        dialog.findChild<QCheckBox *>(QStringLiteral("EnglishMeanings_Chk"))->setChecked(true);
-        dialog.findChild<QPlainTextEdit *>(QStringLiteral("WordList_Memo"))->setPlainText(list);
-        dialog.show();
+    std::unique_ptr<TWordImport_Frm> dialog;
+    const auto open = [&] {
+        dialog = std::make_unique<TWordImport_Frm>(nullptr);
+        dialog->SetUserListNames({"My List 1", "My List 2", "My List 3", "My List 4"});
+        dialog->findChild<QRadioButton *>(QStringLiteral("UserListItem_2"))->setChecked(true);
+        dialog->findChild<QCheckBox *>(QStringLiteral("EnglishMeanings_Chk"))->setChecked(true);
+        dialog->findChild<QPlainTextEdit *>(QStringLiteral("WordList_Memo"))->setPlainText(list);
+        dialog->show();
         QApplication::processEvents();
-        state.ResumeTiming();
-
-        QElapsedTimer clock;
-        clock.start();
-        dialog.Import_BtnClick();
-        Seconds["dialog"].push_back(clock.nsecsElapsed() / 1e9);
-    }
-    state.SetItemsProcessed(state.iterations() * ListLines);
+    };
+    timeRuns(state, "dialog", open, [&] { dialog->Import_BtnClick(); });
 }
 
 // The same lines through the parser and the store alone: what the dialog adds is the rest.
@@ -135,20 +147,12 @@ void Store_Import(benchmark::State &state)
     QStringList lines;
     for (const std::string &line : ListText)
         lines << QString::fromStdString(line);
-    for (auto _ : state) {
-        state.PauseTiming();
-        removeNewWords();
-        state.ResumeTiming();
-
-        QElapsedTimer clock;
-        clock.start();
+    timeRuns(state, "store", [] {}, [&] {
         for (const QString &line : lines)
             if (const auto record = ParseWordListLine(line, false))
                 benchmark::DoNotOptimize(
                     Word_DM->ImportWord(record->Word, 2, record->Definition, QString()));
-        Seconds["store"].push_back(clock.nsecsElapsed() / 1e9);
-    }
-    state.SetItemsProcessed(state.iterations() * ListLines);
+    });
 }
 
 void Plain_Import(benchmark::State &state)
@@ -166,13 +170,7 @@ void Plain_Import(benchmark::State &state)
                             "WHERE rowid=?",
                             -1, &update, nullptr),
          "update");
-    for (auto _ : state) {
-        state.PauseTiming();
-        removeNewWords();
-        state.ResumeTiming();
-
-        QElapsedTimer clock;
-        clock.start();
+    timeRuns(state, "plain", [] {}, [&] {
         for (const std::string &line : ListText) {
             const size_t blank = line.find(' ');
             const std::string word = line.substr(0, blank);
@@ -197,11 +195,9 @@ void Plain_Import(benchmark::State &state)
                 must(sqlite3_step(add), "insert");
             }
         }
-        Seconds["plain"].push_back(clock.nsecsElapsed() / 1e9);
-    }
+    });
     for (sqlite3_stmt *s : {find, add, update})
         sqlite3_finalize(s);
-    state.SetItemsProcessed(state.iterations() * ListLines);
 }
 
 } // namespace

@@ -25,15 +25,12 @@ namespace
 const int NewWordsShownEveryMs = 100;
 const char *const WordListFilter = "Text File (*.txt)|*.txt|Any File (*.*)|*.*";
 
-// The hourglass for the length of a scope, also when the store raises.
-class WaitCursor
+// The hourglass until the returned guard goes, also when the store raises.
+[[nodiscard]] auto showHourglass()
 {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+}
 
 QString shownName(const QString &fileName)
 {
@@ -235,7 +232,7 @@ void TWordImport_Frm::Import_BtnClick()
     if (ui->ClearBeforeImport_Chk->isChecked() && n >= 1 && n <= 4) {
         int cleared = 0;
         {
-            WaitCursor wait;
+            const auto hourglass = showHourglass();
             cleared = Word_DM->ClearUserList(quint8(n));
         }
         ui->Process_Lab->setText(QStringLiteral("Cleared words: ") + QString::number(cleared));
@@ -251,7 +248,7 @@ void TWordImport_Frm::Import_BtnClick()
     }
 
     ui->Process_Lab->setText(QStringLiteral("0"));
-    WaitCursor wait;
+    const auto hourglass = showHourglass();
     // Appending to the memo costs more than importing the word: new words are shown in
     // batches a few times a second, and whatever is left when the import ends or fails.
     QStringList unshown;
