@@ -26,6 +26,11 @@ SaveDialog::Responder &saveResponder()
     static SaveDialog::Responder r;
     return r;
 }
+OpenDialog::Responder &openResponder()
+{
+    static OpenDialog::Responder r;
+    return r;
+}
 
 void paintSwatch(QPushButton *button, TColor color)
 {
@@ -36,6 +41,7 @@ void paintSwatch(QPushButton *button, TColor color)
 void ColorDialog::setResponder(Responder r) { colorResponder() = std::move(r); }
 void FontDialog::setResponder(Responder r) { fontResponder() = std::move(r); }
 void SaveDialog::setResponder(Responder r) { saveResponder() = std::move(r); }
+void OpenDialog::setResponder(Responder r) { openResponder() = std::move(r); }
 
 bool ColorDialog::Execute(QWidget *owner)
 {
@@ -127,6 +133,20 @@ bool SaveDialog::Execute(QWidget *owner)
         return saveResponder()(*this);
     const QString name = QFileDialog::getSaveFileName(owner, QString(), FileName, ToQtFileFilter(Filter),
                                                       nullptr, QFileDialog::DontConfirmOverwrite);
+    if (name.isEmpty())
+        return false;
+    FileName = name;
+    return true;
+}
+
+bool OpenDialog::Execute(QWidget *owner)
+{
+    if (openResponder())
+        return openResponder()(*this);
+    // "*.*" would hide files without an extension here; it means any file.
+    QString filter = ToQtFileFilter(Filter);
+    filter.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
+    const QString name = QFileDialog::getOpenFileName(owner, QString(), FileName, filter);
     if (name.isEmpty())
         return false;
     FileName = name;

@@ -48,5 +48,17 @@ public:
     static void setResponder(Responder r);
 };
 
+// Open-file dialog with a filter in the same form.
+class OpenDialog
+{
+public:
+    QString Filter;
+    QString FileName;
+    bool Execute(QWidget *owner);
+
+    using Responder = std::function<bool(OpenDialog &)>;
+    static void setResponder(Responder r);
+};
+
 // "Text File (*.txt)|*.txt" -> "Text File (*.txt)"
 QString ToQtFileFilter(const QString &filter);

@@ -254,6 +254,8 @@ public:
     MemoDrag CurrentMemoDrag() const { return FMemoDrag.Mode; }
 
     // --- user lists (uMainUserLists.cpp) ------------------------------------------------------
+    // Runs the word-list import dialog and takes the four list names back from it.
+    void ImportList_BtnClick();
     void AssignUserListNames(const std::array<QString, 4> &Names);
     void ApplyUserListNames();
     // The dialog freezes the window's painting as it closes with OK; the window releases it.

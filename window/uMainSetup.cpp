@@ -297,6 +297,7 @@ void TMain_Frm::ConnectControls()
     connect(Sound_Btn, &QToolButton::clicked, this, &TMain_Frm::Sound_BtnClick);
     connect(WordLevel_Btn, &QToolButton::clicked, this, &TMain_Frm::WordLevel_BtnClick);
     connect(SelectWords_Btn, &QToolButton::clicked, this, &TMain_Frm::SelectWords_BtnClick);
+    connect(ImportList_Btn, &QPushButton::clicked, this, &TMain_Frm::ImportList_BtnClick);
 
     connect(PreChar_PopMenu, &QMenu::triggered, this, &TMain_Frm::PreChar_MIClick);
     connect(TaiShaList_PopMenu, &QMenu::triggered, this, &TMain_Frm::TaiShaList_MIClick);

@@ -1,9 +1,26 @@
 #include "uMain.h"
 
 #include "uSelectWords.h"
+#include "uWordImport.h"
+
+#include <QScopeGuard>
 
 // ------------------------------------------------------------------------------------------------
 // User lists
+
+void TMain_Frm::ImportList_BtnClick()
+{
+    TWordImport_Frm dialog(this);
+    WordImport_Frm = &dialog;
+    const auto forget = qScopeGuard([] { WordImport_Frm = nullptr; });
+    dialog.SetUserListNames({BasicParams.UserListName[1], BasicParams.UserListName[2],
+                             BasicParams.UserListName[3], BasicParams.UserListName[4]});
+    dialog.exec();
+    // However it closed: the dialog has already stored each name the learner set.
+    std::array<QString, 4> names;
+    dialog.GetUserListNames(names);
+    AssignUserListNames(names);
+}
 
 void TMain_Frm::AssignUserListNames(const std::array<QString, 4> &Names)
 {
