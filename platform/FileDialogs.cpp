@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -27,9 +28,11 @@ bool FolderBrowser::Execute(QWidget *owner)
 {
     if (folderResponder())
         return folderResponder()(*this);
-    const QString chosen = QFileDialog::getExistingDirectory(
-        owner, Title, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-        QFileDialog::ShowDirsOnly);
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QFileInfo(start).isDir())
+        start = QDir::homePath(); // desktops without a Desktop folder
+    const QString chosen =
+        QFileDialog::getExistingDirectory(owner, Title, start, QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty())
         return false;
     Folder = chosen;

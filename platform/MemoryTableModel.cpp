@@ -1,5 +1,8 @@
 #include "MemoryTableModel.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -45,9 +48,19 @@ void MemoryTableModel::applyWidths()
     for (const QPointer<QTableView> &view : m_views) {
         if (!view)
             continue;
+        QHeaderView *header = view->horizontalHeader();
+        header->ensurePolished();
+        // Widths are designed for one font; a wider substitute must not clip a title, which
+        // turns bold over a selected row.
+        QFont bold = header->font();
+        bold.setBold(true);
+        const int margins =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
         for (int c = 0; c < m_columns.size(); ++c) {
-            if (m_columns.at(c).width >= 0)
-                view->setColumnWidth(c, m_columns.at(c).width);
+            const int width =
+                m_columns.at(c).width >= 0 ? m_columns.at(c).width : header->defaultSectionSize();
+            const int title = QFontMetrics(bold).horizontalAdvance(m_titles.value(c)) + margins;
+            view->setColumnWidth(c, qMax(width, title));
         }
     }
 }

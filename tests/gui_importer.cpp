@@ -142,7 +142,11 @@ TEST_F(ImporterWindowTest, StartsOnTheExportPageWithEmptyCountsAndTheDefaultOpti
         ASSERT_EQ(g.grid->model()->columnCount(), 6);
         for (int c = 0; c < 6; ++c) {
             EXPECT_EQ(g.grid->model()->headerData(c, Qt::Horizontal).toString(), g.titles.at(c));
-            if (g.widths.at(c) >= 0) {
+            // As designed, or wider where the title would not fit in the font at hand.
+            const QString title = g.titles.at(c);
+            const int fits = g.grid->horizontalHeader()->fontMetrics().horizontalAdvance(title);
+            EXPECT_GE(g.grid->columnWidth(c), fits) << c;
+            if (g.widths.at(c) > fits + 12) {
                 EXPECT_EQ(g.grid->columnWidth(c), g.widths.at(c)) << c;
             }
         }
