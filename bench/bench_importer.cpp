@@ -57,8 +57,8 @@ sqlite3 *openKeyed(const QString &path, bool create)
         throw std::runtime_error("cannot open " + path.toStdString());
     const QByteArray key = Key.toUtf8();
     check(db, sqlite3_key(db, key.constData(), int(key.size())), "key");
-    for (const char *pragma : {"PRAGMA cipher_page_size = 4096", "PRAGMA journal_mode=WAL",
-                               "PRAGMA synchronous=NORMAL"})
+    for (const char *pragma :
+         {"PRAGMA cipher_page_size = 4096", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"})
         check(db, sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), pragma);
     return db;
 }
@@ -151,8 +151,8 @@ QVector<MemoryRow> fileRows(const std::vector<std::string> &words)
             return i % every ? QVariant()
                              : QVariant(QString::fromStdString(randomText(random, 5, 80, chinese)));
         };
-        rows.append({w, QString(QChar(u"ABC"[i % 3])), 1 + i % 50, maybe(3, false),
-                     maybe(4, true), maybe(5, false)});
+        rows.append({w, QString(QChar(u"ABC"[i % 3])), 1 + i % 50, maybe(3, false), maybe(4, true),
+                     maybe(5, false)});
     }
     return rows;
 }
@@ -184,7 +184,9 @@ void Importer_Merge(benchmark::State &state)
 {
     importer::TDM dm;
     dm.LoadUserDataFile(FilePath);
-    timed(state, "Importer/Merge", freshCopy, [&] { dm.ImportUserData(WorkDir, {true, true, true, true, true}); });
+    timed(state, "Importer/Merge", freshCopy, [&] {
+        dm.ImportUserData(WorkDir, {true, true, true, true, true});
+    });
     state.counters["rows"] = FileRows;
 }
 
@@ -233,37 +235,41 @@ void Plain_Merge(benchmark::State &state)
 void Importer_Export(benchmark::State &state)
 {
     importer::TDM dm;
-    timed(state, "Importer/Export", [] {}, [&] {
-        dm.OpenOldDatabase(BaseDir);
-        QString fileName;
-        dm.ExportUserData(OutDir, fileName);
-        if (dm.Old_CDS->recordCount() != SeenCount || fileName.isEmpty())
-            throw std::runtime_error("the export missed rows");
-    });
+    timed(
+        state, "Importer/Export", [] {},
+        [&] {
+            dm.OpenOldDatabase(BaseDir);
+            QString fileName;
+            dm.ExportUserData(OutDir, fileName);
+            if (dm.Old_CDS->recordCount() != SeenCount || fileName.isEmpty())
+                throw std::runtime_error("the export missed rows");
+        });
 }
 
 void Plain_Export(benchmark::State &state)
 {
-    timed(state, "Plain/Export", [] {}, [&] {
-        sqlite3 *db = openKeyed(BaseDir + "/Lexomantis.dll", false);
-        std::string out;
-        {
-            Statement select(db, "SELECT Word, LearnLevel, ShowCount, EnglishMeanings, "
-                                 "NativeMeanings, MemoryHelp FROM Words WHERE ShowCount > 0");
-            while (select.step() == SQLITE_ROW) {
-                for (int c = 0; c < 6; ++c) {
-                    const int n = sqlite3_column_bytes16(select.stmt, c);
-                    out.append(reinterpret_cast<const char *>(&n), 2);
-                    if (const void *p = sqlite3_column_text16(select.stmt, c))
-                        out.append(static_cast<const char *>(p), size_t(n));
+    timed(
+        state, "Plain/Export", [] {},
+        [&] {
+            sqlite3 *db = openKeyed(BaseDir + "/Lexomantis.dll", false);
+            std::string out;
+            {
+                Statement select(db, "SELECT Word, LearnLevel, ShowCount, EnglishMeanings, "
+                                     "NativeMeanings, MemoryHelp FROM Words WHERE ShowCount > 0");
+                while (select.step() == SQLITE_ROW) {
+                    for (int c = 0; c < 6; ++c) {
+                        const int n = sqlite3_column_bytes16(select.stmt, c);
+                        out.append(reinterpret_cast<const char *>(&n), 2);
+                        if (const void *p = sqlite3_column_text16(select.stmt, c))
+                            out.append(static_cast<const char *>(p), size_t(n));
+                    }
                 }
             }
-        }
-        sqlite3_close(db);
-        QFile file(OutDir + "/plain.udf");
-        if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), qint64(out.size())) < 0)
-            throw std::runtime_error("cannot write the plain export");
-    });
+            sqlite3_close(db);
+            QFile file(OutDir + "/plain.udf");
+            if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), qint64(out.size())) < 0)
+                throw std::runtime_error("cannot write the plain export");
+        });
 }
 
 double median(std::vector<double> v)
@@ -283,9 +289,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     // The data module reports each result in a box; nobody is there to close it.
-    platform::setMessageResponder([](const platform::MessageRequest &) {
-        return platform::MsgAnswer::Ok;
-    });
+    platform::setMessageResponder(
+        [](const platform::MessageRequest &) { return platform::MsgAnswer::Ok; });
 
     QTemporaryDir dir;
     BaseDir = dir.filePath("base");
@@ -312,10 +317,14 @@ int main(int argc, char **argv)
         const char *name;
         Fn fn;
         int iterations;
-    } benches[] = {{"Importer/Merge", Importer_Merge, 3}, {"Plain/Merge", Plain_Merge, 3},
-                   {"Importer/Export", Importer_Export, 5}, {"Plain/Export", Plain_Export, 5}};
+    } benches[] = {{"Importer/Merge", Importer_Merge, 3},
+                   {"Plain/Merge", Plain_Merge, 3},
+                   {"Importer/Export", Importer_Export, 5},
+                   {"Plain/Export", Plain_Export, 5}};
     for (const auto &b : benches)
-        benchmark::RegisterBenchmark(b.name, b.fn)->Unit(benchmark::kMillisecond)->Iterations(b.iterations);
+        benchmark::RegisterBenchmark(b.name, b.fn)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(b.iterations);
     try {
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception &e) {

@@ -35,8 +35,8 @@ bool fitsInt32(const QVector<MemoryRow> &rows)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QList<MemoryColumn> columns = userDataColumns();
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     qsizetype(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     QVector<MemoryRow> rows;
     try {
         rows = DataPacket::decode(bytes, columns, QStringLiteral("fuzz.udf"));

@@ -7,11 +7,11 @@
 #include "SqlConnection.h"
 #include "SqlDataSet.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
-#include <QCursor>
 #include <QGuiApplication>
+#include <algorithm>
 
 namespace importer
 {
@@ -38,8 +38,7 @@ QString setting(const char *variable, const char *fallback)
 class BusyCursor
 {
 public:
-    BusyCursor()
-        : m_on(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    BusyCursor() : m_on(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
     {
         if (m_on)
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -176,7 +175,7 @@ void TDM::ProvideOldRows()
             if (!v.isValid() || v.isNull())
                 continue;
             row[c] = columns.at(c).type == MemoryFieldType::Int32 ? QVariant(v.toLongLong())
-                                                                   : QVariant(v.toString());
+                                                                  : QVariant(v.toString());
         }
         rows.append(std::move(row));
     }
@@ -267,10 +266,9 @@ void TDM::ImportUserData(const QString &Dir, TImportOptions Options)
                 if (Options.ShowCount)
                     New_Q->setValue(QStringLiteral("ShowCount"),
                                     New_CDS->asInteger(QStringLiteral("ShowCount")));
-                for (auto [on, column] :
-                     {std::pair{Options.EnglishMeanings, "EnglishMeanings"},
-                      std::pair{Options.NativeMeanings, "NativeMeanings"},
-                      std::pair{Options.MemoryHelp, "MemoryHelp"}}) {
+                for (auto [on, column] : {std::pair{Options.EnglishMeanings, "EnglishMeanings"},
+                                          std::pair{Options.NativeMeanings, "NativeMeanings"},
+                                          std::pair{Options.MemoryHelp, "MemoryHelp"}}) {
                     const QString name = QLatin1String(column);
                     if (on && !New_CDS->isNull(name))
                         New_Q->setValue(name, New_CDS->asString(name));
@@ -289,7 +287,8 @@ void TDM::ImportUserData(const QString &Dir, TImportOptions Options)
                 }
             }
             if (Main_FrmHost)
-                Main_FrmHost->ShowImportCount(QStringLiteral("%1  %2").arg(New_CDS->recNo()).arg(w));
+                Main_FrmHost->ShowImportCount(
+                    QStringLiteral("%1  %2").arg(New_CDS->recNo()).arg(w));
             New_CDS->next();
         }
     }

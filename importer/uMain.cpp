@@ -2,8 +2,8 @@
 
 #include "MemoryTableModel.h"
 #include "MessageBox.h"
-#include "ui_ImporterMain.h"
 #include "uDM.h"
+#include "ui_ImporterMain.h"
 
 #include <QApplication>
 #include <QGuiApplication>

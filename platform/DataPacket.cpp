@@ -29,8 +29,14 @@ enum Kind : quint32 {
 const quint32 varyingBit = 1u << 22;
 const quint32 arrayBit = 1u << 23;
 
-quint32 kindOf(quint32 code) { return (code >> 16) & 0x3F; }
-quint32 sizeOf(quint32 code) { return code & 0xFFFF; }
+quint32 kindOf(quint32 code)
+{
+    return (code >> 16) & 0x3F;
+}
+quint32 sizeOf(quint32 code)
+{
+    return code & 0xFFFF;
+}
 
 bool knownKind(quint32 kind)
 {
@@ -49,7 +55,10 @@ public:
     QByteArray take() { return std::move(m_out); }
 
 private:
-    template <typename T> void put(T v) { m_out.append(reinterpret_cast<const char *>(&v), sizeof v); }
+    template <typename T> void put(T v)
+    {
+        m_out.append(reinterpret_cast<const char *>(&v), sizeof v);
+    }
     QByteArray m_out;
 };
 
@@ -115,8 +124,8 @@ public:
     void checkCode(quint32 code, const char *what) const
     {
         const quint32 size = sizeOf(code);
-        const bool sizeOk = (code & varyingBit) ? (size == 1 || size == 2 || size == 4)
-                                                : (size > 0 && size <= 16);
+        const bool sizeOk =
+            (code & varyingBit) ? (size == 1 || size == 2 || size == 4) : (size > 0 && size <= 16);
         if (!knownKind(kindOf(code)) || !sizeOk || (code >> 24) != 0)
             fail(QStringLiteral("unknown type code 0x%1 (%2)")
                      .arg(code, 8, 16, QLatin1Char('0'))
@@ -138,7 +147,8 @@ bool isStringCode(quint32 code)
 bool isIntegerCode(quint32 code)
 {
     const quint32 size = sizeOf(code);
-    return !(code & (varyingBit | arrayBit)) && (kindOf(code) == KindInt || kindOf(code) == KindUInt) &&
+    return !(code & (varyingBit | arrayBit)) &&
+           (kindOf(code) == KindInt || kindOf(code) == KindUInt) &&
            (size == 1 || size == 2 || size == 4 || size == 8);
 }
 
@@ -148,10 +158,14 @@ QVariant readInteger(Reader &in, quint32 code)
     const char *p = in.take(size, "an integer value");
     const bool sign = kindOf(code) == KindInt;
     switch (size) {
-    case 1: return sign ? qint64(qint8(*p)) : qint64(quint8(*p));
-    case 2: return sign ? qint64(qFromLittleEndian<qint16>(p)) : qint64(qFromLittleEndian<quint16>(p));
-    case 4: return sign ? qint64(qFromLittleEndian<qint32>(p)) : qint64(qFromLittleEndian<quint32>(p));
-    default: return qint64(qFromLittleEndian<qint64>(p));
+    case 1:
+        return sign ? qint64(qint8(*p)) : qint64(quint8(*p));
+    case 2:
+        return sign ? qint64(qFromLittleEndian<qint16>(p)) : qint64(qFromLittleEndian<quint16>(p));
+    case 4:
+        return sign ? qint64(qFromLittleEndian<qint32>(p)) : qint64(qFromLittleEndian<quint32>(p));
+    default:
+        return qint64(qFromLittleEndian<qint64>(p));
     }
 }
 
@@ -287,14 +301,15 @@ QVector<MemoryRow> decode(const QByteArray &packet, const QList<MemoryColumn> &c
             in.skipValue(in.u32("a column property"), "a column property");
         }
         const MemoryColumn &want = columns.at(j);
-        const bool typeOk = want.type == MemoryFieldType::Int32 ? isIntegerCode(code)
-                                                                 : isStringCode(code);
+        const bool typeOk =
+            want.type == MemoryFieldType::Int32 ? isIntegerCode(code) : isStringCode(code);
         if (name.compare(want.name, Qt::CaseInsensitive) != 0 || !typeOk)
-            in.fail(QStringLiteral("column %1 is \"%2\" (type 0x%3), a user data file has \"%4\" there")
-                        .arg(j + 1)
-                        .arg(name)
-                        .arg(code, 8, 16, QLatin1Char('0'))
-                        .arg(want.name));
+            in.fail(
+                QStringLiteral("column %1 is \"%2\" (type 0x%3), a user data file has \"%4\" there")
+                    .arg(j + 1)
+                    .arg(name)
+                    .arg(code, 8, 16, QLatin1Char('0'))
+                    .arg(want.name));
         codes.append(code);
     }
     const quint16 packetProps = in.u16("packet properties");
@@ -336,15 +351,15 @@ void loadFromFile(MemoryTable &table, const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw DataPacketError(QStringLiteral("%1: cannot open the file: %2")
-                                  .arg(fileName, file.errorString()));
+        throw DataPacketError(
+            QStringLiteral("%1: cannot open the file: %2").arg(fileName, file.errorString()));
     if (file.size() > maxPacketSize)
         throw DataPacketError(
             QStringLiteral("%1: the file is too large to be a user data file").arg(fileName));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw DataPacketError(QStringLiteral("%1: cannot read the file: %2")
-                                  .arg(fileName, file.errorString()));
+        throw DataPacketError(
+            QStringLiteral("%1: cannot read the file: %2").arg(fileName, file.errorString()));
     QVector<MemoryRow> rows = decode(data, table.columns(), fileName);
     table.open(std::move(rows));
 }
@@ -354,8 +369,8 @@ void saveToFile(const MemoryTable &table, const QString &fileName)
     const QByteArray data = encode(table, fileName);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw DataPacketError(QStringLiteral("%1: cannot write the file: %2")
-                                  .arg(fileName, file.errorString()));
+        throw DataPacketError(
+            QStringLiteral("%1: cannot write the file: %2").arg(fileName, file.errorString()));
 }
 
 } // namespace DataPacket

@@ -2,8 +2,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QStyle>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <QTableView>
 
 MemoryTableModel::MemoryTableModel(MemoryTable *table, QObject *parent)
@@ -76,8 +76,8 @@ void MemoryTableModel::followCurrent()
             continue;
         }
         const QModelIndex target = index(row, 0);
-        view->selectionModel()->setCurrentIndex(
-            target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
         view->scrollTo(target);
     }
 }

@@ -59,7 +59,8 @@ void SqlDataSet::locateIndexRowStored(int rowIndex, const QVector<QVariant> *old
     const QVariant &now = m_rows.at(rowIndex).values.at(field);
     if (oldValues) {
         const QVariant &before = oldValues->at(field);
-        if (hasKey(before) == hasKey(now) && (!hasKey(now) || textOf(kind, before) == textOf(kind, now)))
+        if (hasKey(before) == hasKey(now) &&
+            (!hasKey(now) || textOf(kind, before) == textOf(kind, now)))
             return;
         if (hasKey(before)) {
             const QString key = hashKey(textOf(kind, before), m_locateIndex->cs);

@@ -160,11 +160,11 @@ TEST_F(ImporterWindowTest, CancelledPickersChangeNothing)
     showPage(1);
     click(win->SelectNewDir_Btn);
     click(win->UserDataFile_Btn);
-    EXPECT_EQ(titles, (QStringList{"Lexomantis Old Version Directory : ",
-                                   "User Data File Output Directory :",
-                                   "Lexomantis New Version Directory : "}));
-    EXPECT_EQ(filters,
-              QStringList{"Lexomantis User Data File (*.udf)|*.udf|Any File(*.*)|*.*"});
+    EXPECT_EQ(
+        titles,
+        (QStringList{"Lexomantis Old Version Directory : ", "User Data File Output Directory :",
+                     "Lexomantis New Version Directory : "}));
+    EXPECT_EQ(filters, QStringList{"Lexomantis User Data File (*.udf)|*.udf|Any File(*.*)|*.*"});
     for (QLineEdit *e :
          {win->OldDir_Edt, win->UserDataOutDir_Edt, win->NewDir_Edt, win->UserDataFile_Edt})
         EXPECT_EQ(e->text(), "");

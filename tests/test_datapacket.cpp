@@ -12,9 +12,12 @@ namespace
 QList<MemoryColumn> userDataColumns()
 {
     using T = MemoryFieldType;
-    return {{"Word", T::UnicodeString, 64},         {"LearnLevel", T::UnicodeString, 2},
-            {"ShowCount", T::Int32, 0},             {"EnglishMeanings", T::UnicodeString, 510},
-            {"NativeMeanings", T::UnicodeString, 510}, {"MemoryHelp", T::UnicodeString, 510}};
+    return {{"Word", T::UnicodeString, 64},
+            {"LearnLevel", T::UnicodeString, 2},
+            {"ShowCount", T::Int32, 0},
+            {"EnglishMeanings", T::UnicodeString, 510},
+            {"NativeMeanings", T::UnicodeString, 510},
+            {"MemoryHelp", T::UnicodeString, 510}};
 }
 
 MemoryRow row(QVariant w, QVariant level, QVariant count, QVariant en, QVariant native,
@@ -26,11 +29,32 @@ MemoryRow row(QVariant w, QVariant level, QVariant count, QVariant en, QVariant 
 // Little-endian bytes laid out by hand.
 struct Bytes {
     QByteArray data;
-    Bytes &u8(quint8 v) { data.append(char(v)); return *this; }
-    Bytes &u16(quint16 v) { u8(v & 0xFF); return u8(v >> 8); }
-    Bytes &u32(quint32 v) { u16(v & 0xFFFF); return u16(v >> 16); }
-    Bytes &raw(const QByteArray &b) { data.append(b); return *this; }
-    Bytes &utf16(const QString &s) { for (QChar c : s) u16(c.unicode()); return *this; }
+    Bytes &u8(quint8 v)
+    {
+        data.append(char(v));
+        return *this;
+    }
+    Bytes &u16(quint16 v)
+    {
+        u8(v & 0xFF);
+        return u8(v >> 8);
+    }
+    Bytes &u32(quint32 v)
+    {
+        u16(v & 0xFFFF);
+        return u16(v >> 16);
+    }
+    Bytes &raw(const QByteArray &b)
+    {
+        data.append(b);
+        return *this;
+    }
+    Bytes &utf16(const QString &s)
+    {
+        for (QChar c : s)
+            u16(c.unicode());
+        return *this;
+    }
     Bytes &column(const char *name, quint32 code)
     {
         u8(quint8(qstrlen(name))).raw(name).u32(code).u16(0).u16(0);
@@ -128,7 +152,8 @@ TEST_F(DataPacketTest, WritesThePacketByteForByte)
     qToLittleEndian<quint16>(rowOffset, expected.data.data() + 22);
     // Row state, field states (EnglishMeanings, column 3, is null: first byte, bit 6), values.
     expected.u8(0).u8(0x40).u8(0x00);
-    expected.u8(4).utf16("ab").u8(2).utf16("A").u32(258).u16(0).u16(2).utf16(QString::fromUtf8("中"));
+    expected.u8(4).utf16("ab").u8(2).utf16("A").u32(258).u16(0).u16(2).utf16(
+        QString::fromUtf8("中"));
     EXPECT_EQ(DataPacket::encode(table).toHex(' '), expected.data.toHex(' '));
     EXPECT_EQ(rowOffset, 24 + 6 * (1 + 4 + 2 + 2) + 4 + 10 + 9 + 15 + 14 + 10 + 2);
 }
@@ -216,7 +241,8 @@ TEST_F(DataPacketTest, BadPacketsNameTheFileAndTheFault)
     for (const auto &c : cases) {
         const QString error = decodeError(c.bytes);
         EXPECT_TRUE(error.startsWith("Lexomantis.udf: ")) << c.name << ": " << error.toStdString();
-        EXPECT_TRUE(error.contains(QLatin1String(c.fault))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.fault)))
+            << c.name << ": " << error.toStdString();
     }
 }
 
@@ -240,7 +266,11 @@ TEST_F(DataPacketTest, AFailedSaveKeepsTheFileThatWasThere)
 {
     table.open({row("abduct", "A", 1, "e", "n", "m")});
     DataPacket::saveToFile(table, path());
-    const QByteArray before = [&] { QFile f(path()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(path());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     table.open({row(QString(200, u'w'), "A", 1, "e", "n", "m")}); // too long for a 1-byte prefix
     EXPECT_THROW(DataPacket::saveToFile(table, path()), DataPacketError);
     QFile f(path());

@@ -85,8 +85,7 @@ protected:
     {
         makeDb("old", key,
                {word("abduct", "A", 12, "to take away", "绑架", "ab + duct"),
-                word("benign", "C", 0, "kind"),
-                word("credible", "B", 3, "NULL", "可信的", ""),
+                word("benign", "C", 0, "kind"), word("credible", "B", 3, "NULL", "可信的", ""),
                 word("deduce", "C", 1)});
     }
     QString exportOld()
@@ -297,8 +296,9 @@ TEST_F(ImporterDMTest, EachOptionCopiesItsColumnOnly)
 
 TEST_F(ImporterDMTest, NullsNeverOverwriteButEmptyStringsDo)
 {
-    makeDb("new", newKey,
-           {word("abduct", "A", 4, "en", "native", "help"), word("benign", "B", 4, "en", "nat", "h")});
+    makeDb(
+        "new", newKey,
+        {word("abduct", "A", 4, "en", "native", "help"), word("benign", "B", 4, "en", "nat", "h")});
     loadRows({{"abduct", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
               {"benign", "", 2, "", "", ""}});
     dm->ImportUserData(dir("new"), {true, true, true, true, true});
@@ -331,8 +331,9 @@ TEST_F(ImporterDMTest, UnknownWordsAreAppendedAndImportingTwiceImportsAgain)
     executeSql(db("new"), newKey, "UPDATE Words SET ShowCount = 0, LearnLevel = 'C'");
     dm->ImportUserData(dir("new"), {true, true});
     EXPECT_EQ(value("new", "SELECT count(*) FROM Words").toInt(), 2);
-    EXPECT_EQ(value("new", "SELECT group_concat(LearnLevel || ShowCount, ',') FROM Words").toString(),
-              "B3,A7");
+    EXPECT_EQ(
+        value("new", "SELECT group_concat(LearnLevel || ShowCount, ',') FROM Words").toString(),
+        "B3,A7");
     EXPECT_FALSE(dm->New_Q->isActive());
 }
 
