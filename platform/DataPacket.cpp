@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace
 {
 
@@ -269,14 +271,13 @@ QVector<MemoryRow> decode(const QByteArray &packet, const QList<MemoryColumn> &c
         in.fail(QStringLiteral("the file is empty"));
     if (packet.size() < 4 || qFromLittleEndian<quint32>(packet.constData()) != packetMagic)
         in.fail(QStringLiteral("not a user data file (no data packet signature)"));
-    in.need(headerSize, "the header");
-    in.seek(4);
-    const quint16 major = in.u16("the header");
-    in.u16("the header"); // minor version: any
-    const quint32 headerBytes = in.u32("the header");
-    const quint16 columnCount = in.u16("the header");
-    const quint32 rowCount = in.u32("the header");
-    in.u32("the header"); // flags: the row offset is not needed, rows follow the properties
+    char head[headerSize];
+    std::memcpy(head, in.take(headerSize, "the header"), headerSize);
+    const quint16 major = qFromLittleEndian<quint16>(head + 4); // the minor version may be any
+    const quint32 headerBytes = qFromLittleEndian<quint32>(head + 8);
+    const quint16 columnCount = qFromLittleEndian<quint16>(head + 12);
+    const quint32 rowCount = qFromLittleEndian<quint32>(head + 14);
+    // The flags and the row offset are not needed: rows follow the packet properties.
     if (major != 1)
         in.fail(QStringLiteral("unsupported data packet version %1").arg(major));
     if (headerBytes < quint32(headerSize) || headerBytes > quint32(packet.size()))
