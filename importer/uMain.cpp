@@ -137,13 +137,30 @@ void TMain_Frm::SetupControls()
 
 void TMain_Frm::SetupConnections()
 {
-    connect(SelectOldDir_Btn, &QToolButton::clicked, this, [this] { SelectOldDir_BtnClick(); });
-    connect(SelectNewDir_Btn, &QToolButton::clicked, this, [this] { SelectNewDir_BtnClick(); });
+    // The progress calls let clicks through during an import; a second handler must not start
+    // inside the first (another import would close the database under it).
+    auto handler = [this](void (TMain_Frm::*click)()) {
+        return [this, click] {
+            if (Working)
+                return;
+            Working = true;
+            struct Done {
+                bool &flag;
+                ~Done() { flag = false; }
+            } done{Working};
+            (this->*click)();
+        };
+    };
+    connect(SelectOldDir_Btn, &QToolButton::clicked, this,
+            handler(&TMain_Frm::SelectOldDir_BtnClick));
+    connect(SelectNewDir_Btn, &QToolButton::clicked, this,
+            handler(&TMain_Frm::SelectNewDir_BtnClick));
     connect(UserDataOutDirSel_Btn, &QToolButton::clicked, this,
-            [this] { UserDataOutDirSel_BtnClick(); });
-    connect(Export_Btn, &QToolButton::clicked, this, [this] { Export_BtnClick(); });
-    connect(UserDataFile_Btn, &QToolButton::clicked, this, [this] { UserDataFile_BtnClick(); });
-    connect(Import_Btn, &QToolButton::clicked, this, [this] { Import_BtnClick(); });
+            handler(&TMain_Frm::UserDataOutDirSel_BtnClick));
+    connect(Export_Btn, &QToolButton::clicked, this, handler(&TMain_Frm::Export_BtnClick));
+    connect(UserDataFile_Btn, &QToolButton::clicked, this,
+            handler(&TMain_Frm::UserDataFile_BtnClick));
+    connect(Import_Btn, &QToolButton::clicked, this, handler(&TMain_Frm::Import_BtnClick));
 }
 
 void TMain_Frm::BindDataModule(TDM *dm)

@@ -65,6 +65,7 @@ private:
     bool PickFolder(const QString &title, QLineEdit *edit);
 
     std::unique_ptr<Ui::ImporterMain_Frm> ui;
+    bool Working = false; // a click handler is running
 };
 
 // The program's window; null while there is none.

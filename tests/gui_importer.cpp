@@ -1,3 +1,4 @@
+#include "DataPacket.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
 #include "TestDatabase.h"
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -242,4 +244,29 @@ TEST_F(ImporterWindowTest, AForeignUserDataFileShowsTheErrorAndKeepsTheGrid)
         << messages[0].toStdString();
     EXPECT_FALSE(dm->New_CDS->isActive());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ImporterWindowTest, ClicksDuringAnImportStartNothingElse)
+{
+    ASSERT_FALSE(makeTestDatabase(dir("new"), newKey, {words(3, 0)}).isEmpty());
+    MemoryTable rows;
+    rows.setColumns(TDM::UserDataColumns());
+    rows.open({{"w1", "A", 5, QVariant(), QVariant(), QVariant()},
+               {"w2", "A", 6, QVariant(), QVariant(), QVariant()}});
+    DataPacket::saveToFile(rows, dir("out") + "/Lexomantis.udf");
+    dm->LoadUserDataFile(dir("out") + "/Lexomantis.udf");
+    win->NewDir_Edt->setText(dir("new"));
+    // Runs inside the first progress call, which lets pending events through.
+    QTimer::singleShot(0, win.get(), [this] {
+        click(win->Import_Btn);
+        click(win->SelectNewDir_Btn);
+    });
+    click(win->Import_Btn);
+    EXPECT_EQ(messages, QStringList{"User data has been imported to lexomantis new version in \n" +
+                                    dir("new")});
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_EQ(queryValue(dir("new") + "/Lexomantis.dll", newKey,
+                         "SELECT group_concat(ShowCount, ',') FROM Words")
+                  .toString(),
+              "5,6,0");
 }
