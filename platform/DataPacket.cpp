@@ -53,6 +53,7 @@ public:
     void u32(quint32 v) { put(qToLittleEndian(v)); }
     void bytes(const QByteArray &b) { m_out.append(b); }
     void patch16(int at, quint16 v) { qToLittleEndian(v, m_out.data() + at); }
+    void patch32(int at, quint32 v) { qToLittleEndian(v, m_out.data() + at); }
     int size() const { return int(m_out.size()); }
     QByteArray take() { return std::move(m_out); }
 
@@ -213,8 +214,8 @@ QByteArray encode(const MemoryTable &table, const QString &target)
     out.u32(headerSize);
     out.u16(quint16(columns.size()));
     out.u32(quint32(rows.size()));
-    out.u32(flagRowOffset);
-    out.u16(0); // row offset, patched below
+    out.u32(0); // flags and row offset, patched below
+    out.u16(0);
     for (const MemoryColumn &c : columns) {
         const QByteArray name = c.name.toLatin1();
         out.u8(quint8(name.size()));
@@ -223,9 +224,11 @@ QByteArray encode(const MemoryTable &table, const QString &target)
         out.u16(c.attributes);
         out.u16(0); // column properties
     }
-    out.u16(0); // packet properties
-    if (out.size() <= 0xFFFF)
+    out.u16(0);                 // packet properties
+    if (out.size() <= 0xFFFF) { // the flag says the offset is there
+        out.patch32(18, flagRowOffset);
         out.patch16(22, quint16(out.size()));
+    }
     const int stateBytes = (int(columns.size()) + 3) / 4;
     for (int r = 0; r < rows.size(); ++r) {
         const MemoryRow &row = rows.at(r);
