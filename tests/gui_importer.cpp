@@ -1,10 +1,12 @@
 #include "DataPacket.h"
 #include "FileDialogs.h"
+#include "MemoryTableModel.h"
 #include "MessageBox.h"
 #include "TestDatabase.h"
 #include "importer/uDM.h"
 #include "importer/uMain.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -269,4 +271,23 @@ TEST_F(ImporterWindowTest, ClicksDuringAnImportStartNothingElse)
                          "SELECT group_concat(ShowCount, ',') FROM Words")
                   .toString(),
               "5,6,0");
+}
+
+TEST_F(ImporterWindowTest, GridModelsPassTheModelTester)
+{
+    QAbstractItemModelTester oldTester(dm->Old_DS,
+                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester newTester(dm->New_DS,
+                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_FALSE(makeTestDatabase(dir("old"), oldKey, {words(4, 3)}).isEmpty());
+    ASSERT_FALSE(makeTestDatabase(dir("old2"), oldKey, {words(4, 0)}).isEmpty());
+    pickFolder(win->SelectOldDir_Btn, dir("old"));
+    pickFolder(win->SelectOldDir_Btn, dir("old2"));
+    EXPECT_EQ(win->ExportCount_Lab->text(), "0 words");
+    EXPECT_EQ(dm->Old_DS->rowCount(), 0);
+    dm->New_CDS->open({{"w1", "A", 1, QVariant(), QVariant(), QVariant()}});
+    EXPECT_EQ(dm->New_DS->index(0, 0).data().toString(), "w1");
+    EXPECT_FALSE(dm->New_DS->index(0, 3).data().isValid()); // null shows nothing
+    dm->New_CDS->close();
+    EXPECT_EQ(dm->New_DS->rowCount(), 0);
 }
