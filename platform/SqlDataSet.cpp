@@ -764,6 +764,7 @@ void SqlDataSet::open()
         rows.append(std::move(row));
     }
     m_rows = std::move(rows);
+    m_locateIndex.reset();
     applyFilter(); // may throw on a filter naming a missing field
     ++m_session;
     m_cur = m_visible.isEmpty() ? -1 : 0;
@@ -788,6 +789,7 @@ void SqlDataSet::close()
     if (!isActive())
         return;
     m_rows.clear();
+    m_locateIndex.reset();
     m_visible.clear();
     m_buffer.clear();
     m_old.clear();
@@ -892,6 +894,15 @@ bool SqlDataSet::locate(const QString &fieldName, const QVariant &value, LocateO
                                        ? Qt::CaseInsensitive
                                        : Qt::CaseSensitive;
     const QString key = value.toString();
+    if (textual && options == LocateOptions() && !isNullValue(value)) {
+        const int i = locateByIndex(index, key, cs);
+        if (i >= 0) {
+            m_cur = i;
+            m_bof = m_eof = false;
+            scrolled();
+        }
+        return i >= 0;
+    }
     for (int i = 0; i < m_visible.size(); ++i) {
         const QVariant &v = m_rows.at(m_visible.at(i)).values.at(index);
         bool match;
@@ -1163,13 +1174,15 @@ void SqlDataSet::post()
         rereadRow(newRow);
         m_rows.append(std::move(newRow));
         m_visible.append(int(m_rows.size()) - 1);
+        locateIndexRowStored(int(m_rows.size()) - 1, nullptr);
         m_cur = int(m_visible.size()) - 1;
         m_bof = m_eof = false;
     } else {
         // The buffer holds the values as written (already converted to the columns' kinds), so an
         // update needs no read-back; an insert does, for the defaults the database filled in.
         Row &row = m_rows[m_visible.at(m_cur)];
-        row.values = m_buffer;
+        std::swap(row.values, m_buffer); // m_buffer now holds the old values
+        locateIndexRowStored(m_visible.at(m_cur), &m_buffer);
     }
     m_buffer.clear();
     m_old.clear();

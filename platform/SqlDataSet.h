@@ -3,6 +3,7 @@
 #include "SqlConnection.h"
 
 #include <QFlags>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -217,6 +218,17 @@ private:
     void loadFields(const SqlStatement &stmt, int hiddenColumn);
     void rereadRow(Row &row);
     void scrolled(); // control signal + after-scroll event
+
+    // Exact-match locate on a text field answers from a hash built on first use and kept up
+    // to date by posts, so locating every row of a large set in turn is not quadratic.
+    struct LocateIndex {
+        int field = -1;
+        Qt::CaseSensitivity cs = Qt::CaseSensitive;
+        QHash<QString, QVector<int>> rows; // key -> indexes into m_rows, ascending
+    };
+    int locateByIndex(int fieldIndex, const QString &key, Qt::CaseSensitivity cs);
+    void locateIndexRowStored(int rowIndex, const QVector<QVariant> *oldValues);
+    std::unique_ptr<LocateIndex> m_locateIndex;
 
     QPointer<SqlConnection> m_connection;
     QStringList m_sql;

@@ -1,0 +1,343 @@
+// The user data importer against the plainest use of the SQLite C API, on a generated word
+// database of 30,000 words:
+//   Merge:  a user data file of 10,000 rows (8,000 known words, 2,000 new) merged with all five
+//           options, through TDM.ImportUserData / with an UPDATE and, when it changed nothing,
+//           an INSERT per row.
+//   Export: the 10,000 seen words of an old database read and saved, through
+//           TDM.OpenOldDatabase + ExportUserData / with one SELECT and a file write.
+// Each merge starts from a fresh copy of the database. A summary of the medians and the ratio
+// of the two ways follows the usual table.
+//
+//   bench_importer [--benchmark_filter=...]
+
+#include "DataPacket.h"
+#include "MessageBox.h"
+#include "uDM.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int WordCount = 30000;
+const int SeenCount = 10000;
+const int FileRows = 10000;
+const int NewWords = 2000;
+const QString Key = QString::fromLatin1(importer::DefaultDatabasePassword);
+
+QString BaseDir, WorkDir, OutDir, FilePath;
+std::map<std::string, std::vector<double>> Seconds; // per benchmark, every timed run
+
+void check(sqlite3 *db, int rc, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+sqlite3 *openKeyed(const QString &path, bool create)
+{
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path.toStdString());
+    const QByteArray key = Key.toUtf8();
+    check(db, sqlite3_key(db, key.constData(), int(key.size())), "key");
+    for (const char *pragma :
+         {"PRAGMA cipher_page_size = 4096", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"})
+        check(db, sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), pragma);
+    return db;
+}
+
+struct Statement {
+    Statement(sqlite3 *db, const char *sql) : db(db)
+    {
+        check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), sql);
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    void text(int i, const std::string &s)
+    {
+        sqlite3_bind_text(stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
+    }
+    int step()
+    {
+        const int rc = sqlite3_step(stmt);
+        check(db, rc, "step");
+        return rc;
+    }
+    void reset() { sqlite3_reset(stmt); }
+    sqlite3 *db;
+    sqlite3_stmt *stmt = nullptr;
+};
+
+std::string randomText(std::mt19937 &random, int minLength, int maxLength, bool chinese)
+{
+    std::uniform_int_distribution<int> length(minLength, maxLength);
+    std::string s;
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) {
+        if (chinese)
+            s += QString(QChar(0x4E00 + int(random() % 2000))).toStdString();
+        else
+            s += char(i % 7 == 6 ? ' ' : 'a' + random() % 26);
+    }
+    return s;
+}
+
+std::string wordName(int i, std::mt19937 &random)
+{
+    return randomText(random, 3, 10, false).substr(0, 10) + std::to_string(i);
+}
+
+// 30,000 words, the first 10,000 of them seen.
+void generateDatabase(const QString &path, std::vector<std::string> &words)
+{
+    QFile schema(QString::fromStdString(
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "store" / "schema.sql")
+            .string()));
+    if (!schema.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read store/schema.sql");
+    sqlite3 *db = openKeyed(path, true);
+    check(db, sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), "schema");
+    check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "begin");
+    {
+        Statement insert(db, "INSERT INTO Words (Word, Length, ReverseWord, EnglishMeanings, "
+                             "NativeMeanings, MemoryHelp, LearnLevel, ShowCount) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        std::mt19937 random(7);
+        for (int i = 0; i < WordCount; ++i) {
+            const std::string w = wordName(i, random);
+            words.push_back(w);
+            insert.text(1, w);
+            sqlite3_bind_int(insert.stmt, 2, int(w.size()));
+            insert.text(3, std::string(w.rbegin(), w.rend()));
+            insert.text(4, randomText(random, 20, 120, false));
+            insert.text(5, randomText(random, 5, 30, true));
+            insert.text(6, randomText(random, 0, 60, false));
+            insert.text(7, std::string(1, "ABC"[i % 3]));
+            sqlite3_bind_int(insert.stmt, 8, i < SeenCount ? 1 + i % 40 : 0);
+            insert.step();
+            insert.reset();
+        }
+    }
+    check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+}
+
+// The rows a learner brings: known words spread over the database, then new ones.
+QVector<MemoryRow> fileRows(const std::vector<std::string> &words)
+{
+    std::mt19937 random(11);
+    QVector<MemoryRow> rows;
+    for (int i = 0; i < FileRows; ++i) {
+        const QString w = i < FileRows - NewWords
+                              ? QString::fromStdString(words[size_t(i) * 3 % words.size()])
+                              : QStringLiteral("newword%1").arg(i);
+        auto maybe = [&](int every, bool chinese) {
+            return i % every ? QVariant()
+                             : QVariant(QString::fromStdString(randomText(random, 5, 80, chinese)));
+        };
+        rows.append({w, QString(QChar(u"ABC"[i % 3])), 1 + i % 50, maybe(3, false), maybe(4, true),
+                     maybe(5, false)});
+    }
+    return rows;
+}
+
+void freshCopy()
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(WorkDir + "/Lexomantis.dll" + suffix);
+    if (!QFile::copy(BaseDir + "/Lexomantis.dll", WorkDir + "/Lexomantis.dll"))
+        throw std::runtime_error("cannot copy the database");
+}
+
+// Times one run of `body`, with `prepare` outside the clock.
+template <typename Prepare, typename Body>
+void timed(benchmark::State &state, const std::string &name, Prepare prepare, Body body)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        Seconds[name].push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+void Importer_Merge(benchmark::State &state)
+{
+    importer::TDM dm;
+    dm.LoadUserDataFile(FilePath);
+    timed(state, "Importer/Merge", freshCopy, [&] {
+        dm.ImportUserData(WorkDir, {true, true, true, true, true});
+    });
+    state.counters["rows"] = FileRows;
+}
+
+void Plain_Merge(benchmark::State &state)
+{
+    MemoryTable table;
+    table.setColumns(importer::TDM::UserDataColumns());
+    DataPacket::loadFromFile(table, FilePath);
+    timed(state, "Plain/Merge", freshCopy, [&] {
+        sqlite3 *db = openKeyed(WorkDir + "/Lexomantis.dll", false);
+        {
+            Statement update(db, "UPDATE Words SET LearnLevel = ?2, ShowCount = ?3, "
+                                 "EnglishMeanings = ifnull(?4, EnglishMeanings), "
+                                 "NativeMeanings = ifnull(?5, NativeMeanings), "
+                                 "MemoryHelp = ifnull(?6, MemoryHelp) WHERE Word = ?1");
+            Statement insert(db, "INSERT INTO Words (Word, Length, ReverseWord, LearnLevel, "
+                                 "ShowCount, EnglishMeanings, NativeMeanings, MemoryHelp) "
+                                 "VALUES (?1, ?7, ?8, ?2, ?3, ?4, ?5, ?6)");
+            for (const MemoryRow &row : table.rows()) {
+                const std::string w = row[0].toString().toStdString();
+                for (Statement *s : {&update, &insert}) {
+                    s->text(1, w);
+                    s->text(2, row[1].toString().toStdString());
+                    sqlite3_bind_int(s->stmt, 3, row[2].toInt());
+                    for (int c = 3; c < 6; ++c) {
+                        if (row[c].isNull())
+                            sqlite3_bind_null(s->stmt, c + 1);
+                        else
+                            s->text(c + 1, row[c].toString().toStdString());
+                    }
+                }
+                update.step();
+                update.reset();
+                if (sqlite3_changes(db) == 0) {
+                    sqlite3_bind_int(insert.stmt, 7, int(w.size()));
+                    insert.text(8, std::string(w.rbegin(), w.rend()));
+                    insert.step();
+                    insert.reset();
+                }
+            }
+        }
+        sqlite3_close(db);
+    });
+}
+
+void Importer_Export(benchmark::State &state)
+{
+    importer::TDM dm;
+    timed(
+        state, "Importer/Export", [] {},
+        [&] {
+            dm.OpenOldDatabase(BaseDir);
+            QString fileName;
+            dm.ExportUserData(OutDir, fileName);
+            if (dm.Old_CDS->recordCount() != SeenCount || fileName.isEmpty())
+                throw std::runtime_error("the export missed rows");
+        });
+}
+
+void Plain_Export(benchmark::State &state)
+{
+    timed(
+        state, "Plain/Export", [] {},
+        [&] {
+            sqlite3 *db = openKeyed(BaseDir + "/Lexomantis.dll", false);
+            std::string out;
+            {
+                Statement select(db, "SELECT Word, LearnLevel, ShowCount, EnglishMeanings, "
+                                     "NativeMeanings, MemoryHelp FROM Words WHERE ShowCount > 0");
+                while (select.step() == SQLITE_ROW) {
+                    for (int c = 0; c < 6; ++c) {
+                        const int n = sqlite3_column_bytes16(select.stmt, c);
+                        out.append(reinterpret_cast<const char *>(&n), 2);
+                        if (const void *p = sqlite3_column_text16(select.stmt, c))
+                            out.append(static_cast<const char *>(p), size_t(n));
+                    }
+                }
+            }
+            sqlite3_close(db);
+            QFile file(OutDir + "/plain.udf");
+            if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), qint64(out.size())) < 0)
+                throw std::runtime_error("cannot write the plain export");
+        });
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LEXOMANTIS_DATABASE_PASSWORD", Key.toUtf8());
+    qputenv("LEXOMANTIS_OLD_DATABASE_PASSWORD", Key.toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // The data module reports each result in a box; nobody is there to close it.
+    platform::setMessageResponder(
+        [](const platform::MessageRequest &) { return platform::MsgAnswer::Ok; });
+
+    QTemporaryDir dir;
+    BaseDir = dir.filePath("base");
+    WorkDir = dir.filePath("work");
+    OutDir = dir.filePath("out");
+    for (const QString &d : {BaseDir, WorkDir, OutDir})
+        QDir().mkpath(d);
+    try {
+        std::fprintf(stderr, "Generating %d words in %s ...\n", WordCount, qPrintable(dir.path()));
+        std::vector<std::string> words;
+        generateDatabase(BaseDir + "/Lexomantis.dll", words);
+        MemoryTable table;
+        table.setColumns(importer::TDM::UserDataColumns());
+        table.open(fileRows(words));
+        FilePath = OutDir + "/merge.udf";
+        DataPacket::saveToFile(table, FilePath);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+
+    using Fn = void (*)(benchmark::State &);
+    const struct {
+        const char *name;
+        Fn fn;
+        int iterations;
+    } benches[] = {{"Importer/Merge", Importer_Merge, 3},
+                   {"Plain/Merge", Plain_Merge, 3},
+                   {"Importer/Export", Importer_Export, 5},
+                   {"Plain/Export", Plain_Export, 5}};
+    for (const auto &b : benches)
+        benchmark::RegisterBenchmark(b.name, b.fn)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(b.iterations);
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+
+    std::printf("\n%-8s %14s %14s %8s\n", "medians", "importer ms", "plain ms", "ratio");
+    for (const char *op : {"Merge", "Export"}) {
+        const double a = median(Seconds[std::string("Importer/") + op]) * 1e3;
+        const double b = median(Seconds[std::string("Plain/") + op]) * 1e3;
+        std::printf("%-8s %14.1f %14.1f %7.2fx\n", op, a, b, b > 0 ? a / b : 0.0);
+    }
+    return 0;
+}

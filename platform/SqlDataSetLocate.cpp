@@ -1,0 +1,79 @@
+// The hash behind SqlDataSet::locate's exact text matches.
+#include "SqlDataSet.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// Null values are never found by an exact text match, so they stay out of the hash.
+bool hasKey(const QVariant &v)
+{
+    return v.isValid() && !v.isNull();
+}
+
+QString hashKey(const QString &text, Qt::CaseSensitivity cs)
+{
+    return cs == Qt::CaseInsensitive ? text.toCaseFolded() : text;
+}
+
+} // namespace
+
+int SqlDataSet::locateByIndex(int fieldIndex, const QString &key, Qt::CaseSensitivity cs)
+{
+    const FieldKind kind = m_fields.at(fieldIndex).kind;
+    if (!m_locateIndex || m_locateIndex->field != fieldIndex || m_locateIndex->cs != cs) {
+        m_locateIndex = std::make_unique<LocateIndex>();
+        m_locateIndex->field = fieldIndex;
+        m_locateIndex->cs = cs;
+        m_locateIndex->rows.reserve(m_rows.size());
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const QVariant &v = m_rows.at(i).values.at(fieldIndex);
+            if (hasKey(v))
+                m_locateIndex->rows[hashKey(textOf(kind, v), cs)].append(i);
+        }
+    }
+    const auto it = m_locateIndex->rows.constFind(hashKey(key, cs));
+    if (it == m_locateIndex->rows.constEnd())
+        return -1;
+    const bool everyRowVisible = m_visible.size() == m_rows.size();
+    for (int row : *it) {
+        // Folding is a hash; the comparison below is the one the plain scan makes.
+        if (textOf(kind, m_rows.at(row).values.at(fieldIndex)).compare(key, cs) != 0)
+            continue;
+        if (everyRowVisible)
+            return row;
+        const auto pos = std::lower_bound(m_visible.cbegin(), m_visible.cend(), row);
+        if (pos != m_visible.cend() && *pos == row)
+            return int(pos - m_visible.cbegin());
+    }
+    return -1;
+}
+
+void SqlDataSet::locateIndexRowStored(int rowIndex, const QVector<QVariant> *oldValues)
+{
+    if (!m_locateIndex)
+        return;
+    const int field = m_locateIndex->field;
+    const FieldKind kind = m_fields.at(field).kind;
+    const QVariant &now = m_rows.at(rowIndex).values.at(field);
+    if (oldValues) {
+        const QVariant &before = oldValues->at(field);
+        if (hasKey(before) == hasKey(now) &&
+            (!hasKey(now) || textOf(kind, before) == textOf(kind, now)))
+            return;
+        if (hasKey(before)) {
+            const QString key = hashKey(textOf(kind, before), m_locateIndex->cs);
+            auto it = m_locateIndex->rows.find(key);
+            if (it != m_locateIndex->rows.end()) {
+                it->removeOne(rowIndex);
+                if (it->isEmpty())
+                    m_locateIndex->rows.erase(it);
+            }
+        }
+    }
+    if (hasKey(now)) {
+        QVector<int> &list = m_locateIndex->rows[hashKey(textOf(kind, now), m_locateIndex->cs)];
+        list.insert(std::lower_bound(list.begin(), list.end(), rowIndex), rowIndex);
+    }
+}

@@ -1,0 +1,293 @@
+#include "DataPacket.h"
+#include "FileDialogs.h"
+#include "MemoryTableModel.h"
+#include "MessageBox.h"
+#include "TestDatabase.h"
+#include "importer/uDM.h"
+#include "importer/uMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using importer::TDM;
+using importer::TMain_Frm;
+
+namespace
+{
+
+const QString oldKey = QString::fromLatin1(importer::DefaultOldDatabasePassword);
+const QString newKey = QString::fromLatin1(importer::DefaultDatabasePassword);
+
+// `seen` words shown at least once among `total`, named w1, w2, ...
+QString words(int total, int seen)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < %1) INSERT INTO Words (Word, LearnLevel, ShowCount, "
+                          "MemoryHelp) SELECT 'w' || i, 'B', CASE WHEN i <= %2 THEN i ELSE 0 END, "
+                          "'note ' || i FROM n")
+        .arg(total)
+        .arg(seen);
+}
+
+// The importer as its program body builds it: the window, then the data module.
+class ImporterWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::setMessageResponder([this](const platform::MessageRequest &r) {
+            messages.append(r.text);
+            return platform::MsgAnswer::Ok;
+        });
+        FolderBrowser::setResponder([this](FolderBrowser &b) {
+            titles.append(b.Title);
+            if (nextFolder.isEmpty())
+                return false;
+            b.Folder = nextFolder;
+            return true;
+        });
+        FileOpenDialog::setResponder([this](FileOpenDialog &d) {
+            filters.append(d.Filter);
+            if (nextFile.isEmpty())
+                return false;
+            d.FileName = nextFile;
+            return true;
+        });
+        win = std::make_unique<TMain_Frm>();
+        dm = std::make_unique<TDM>();
+        win->BindDataModule(dm.get());
+        win->show();
+        QApplication::setActiveWindow(win.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        win.reset();
+        FolderBrowser::setResponder({});
+        FileOpenDialog::setResponder({});
+        platform::setMessageResponder({});
+    }
+    QString dir(const QString &sub) const
+    {
+        QDir(tmp.path()).mkpath(sub);
+        return tmp.filePath(sub);
+    }
+    void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    void pickFolder(QToolButton *button, const QString &folder)
+    {
+        nextFolder = folder;
+        click(button);
+        nextFolder.clear();
+    }
+    void showPage(int page)
+    {
+        QTabBar *bar = win->UserData_PC->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+        ASSERT_EQ(win->UserData_PC->currentIndex(), page);
+    }
+    void typeInto(QLineEdit *edit, const QString &text)
+    {
+        click(edit);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<TMain_Frm> win;
+    std::unique_ptr<TDM> dm;
+    QStringList messages, titles, filters;
+    QString nextFolder, nextFile;
+};
+
+} // namespace
+
+TEST_F(ImporterWindowTest, StartsOnTheExportPageWithEmptyCountsAndTheDefaultOptions)
+{
+    EXPECT_EQ(win->windowTitle(), "Lexomantis User Data Importer 1.0");
+    EXPECT_EQ(win->size(), QSize(751, 743));
+    EXPECT_EQ(win->UserData_PC->currentWidget(), win->TabSheet1);
+    EXPECT_EQ(win->UserData_PC->tabText(0), "1.  Export  User Data ");
+    EXPECT_EQ(win->UserData_PC->tabText(1), "2.  Import  User Data");
+    EXPECT_EQ(win->ExportCount_Lab->text(), "");
+    EXPECT_EQ(win->ImportCount_Lab->text(), "");
+    EXPECT_TRUE(win->LearnLevel_Chk->isChecked());
+    EXPECT_TRUE(win->ShowTimes_Chk->isChecked());
+    EXPECT_FALSE(win->EnglishMeanings_Chk->isChecked());
+    EXPECT_FALSE(win->NativeMeanings_Chk->isChecked());
+    EXPECT_FALSE(win->MemoryHelp_Chk->isChecked());
+
+    const struct {
+        QTableView *grid;
+        QStringList titles;
+        QList<int> widths; // -1: the default width
+    } grids[] = {
+        {win->Export_DBGrid,
+         {"Word", "LearnLevel", "ShowTimes", "EnglishMeanings", "NativeMeanings", "MemoryHelp"},
+         {91, 77, 85, 88, 108, 146}},
+        {win->Import_DBGrid,
+         {"Word", "LearnLevel", "ShowTimes", "EnglishMeanings", "NativeMeanings", "MemoryHelp"},
+         {91, 78, 83, -1, 112, 141}},
+    };
+    for (const auto &g : grids) {
+        ASSERT_EQ(g.grid->model()->columnCount(), 6);
+        for (int c = 0; c < 6; ++c) {
+            EXPECT_EQ(g.grid->model()->headerData(c, Qt::Horizontal).toString(), g.titles.at(c));
+            // As designed, or wider where the title would not fit in the font at hand.
+            const QString title = g.titles.at(c);
+            const int fits = g.grid->horizontalHeader()->fontMetrics().horizontalAdvance(title);
+            EXPECT_GE(g.grid->columnWidth(c), fits) << c;
+            if (g.widths.at(c) > fits + 12) {
+                EXPECT_EQ(g.grid->columnWidth(c), g.widths.at(c)) << c;
+            }
+        }
+    }
+}
+
+TEST_F(ImporterWindowTest, CancelledPickersChangeNothing)
+{
+    for (QToolButton *b : {win->SelectOldDir_Btn, win->UserDataOutDirSel_Btn})
+        click(b);
+    showPage(1);
+    click(win->SelectNewDir_Btn);
+    click(win->UserDataFile_Btn);
+    EXPECT_EQ(
+        titles,
+        (QStringList{"Lexomantis Old Version Directory : ", "User Data File Output Directory :",
+                     "Lexomantis New Version Directory : "}));
+    EXPECT_EQ(filters, QStringList{"Lexomantis User Data File (*.udf)|*.udf|Any File(*.*)|*.*"});
+    for (QLineEdit *e :
+         {win->OldDir_Edt, win->UserDataOutDir_Edt, win->NewDir_Edt, win->UserDataFile_Edt})
+        EXPECT_EQ(e->text(), "");
+    EXPECT_EQ(win->ExportCount_Lab->text(), "");
+    EXPECT_FALSE(dm->Old_CDS->isActive());
+    EXPECT_FALSE(dm->New_CDS->isActive());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ImporterWindowTest, APickShowsTheCountAndAFolderWithoutADatabaseKeepsIt)
+{
+    ASSERT_FALSE(makeTestDatabase(dir("old"), oldKey, {words(300, 250)}).isEmpty());
+    pickFolder(win->SelectOldDir_Btn, dir("old"));
+    EXPECT_EQ(win->OldDir_Edt->text(), dir("old"));
+    EXPECT_EQ(win->ExportCount_Lab->text(), "250 words");
+    EXPECT_EQ(win->Export_DBGrid->model()->rowCount(), 250);
+    EXPECT_EQ(win->Export_DBGrid->model()->index(1, 0).data().toString(), "w2");
+
+    pickFolder(win->SelectOldDir_Btn, dir("nothing"));
+    EXPECT_EQ(messages, QStringList{"Can not find lexomantis.dll in this directory.\n"
+                                    "This is not a valid lexomantis dirctory!"});
+    EXPECT_EQ(win->ExportCount_Lab->text(), "250 words");
+    EXPECT_EQ(win->Export_DBGrid->model()->rowCount(), 250);
+}
+
+TEST_F(ImporterWindowTest, ExportWithAnEmptyOutputFolderWarns)
+{
+    ASSERT_FALSE(makeTestDatabase(dir("old"), oldKey, {words(3, 2)}).isEmpty());
+    pickFolder(win->SelectOldDir_Btn, dir("old"));
+    click(win->Export_Btn);
+    EXPECT_EQ(messages, QStringList{"User data file output directory does not exist!"});
+}
+
+TEST_F(ImporterWindowTest, ExportsLoadsAndImportsIntoAFolderTypedByHand)
+{
+    ASSERT_FALSE(makeTestDatabase(dir("old"), oldKey, {words(5, 3)}).isEmpty());
+    ASSERT_FALSE(makeTestDatabase(dir("new"), newKey, {words(2, 0)}).isEmpty());
+    pickFolder(win->SelectOldDir_Btn, dir("old"));
+    pickFolder(win->UserDataOutDirSel_Btn, dir("out"));
+    EXPECT_EQ(win->UserDataOutDir_Edt->text(), dir("out"));
+    click(win->Export_Btn);
+    const QString file = dir("out") + "/Lexomantis.udf";
+    EXPECT_EQ(messages.value(0), "User Data File has been saved to " + file);
+
+    showPage(1);
+    nextFile = file;
+    click(win->UserDataFile_Btn);
+    EXPECT_EQ(win->UserDataFile_Edt->text(), file);
+    EXPECT_EQ(win->Import_DBGrid->model()->rowCount(), 3);
+    EXPECT_EQ(win->Import_DBGrid->model()->index(2, 2).data().toString(), "3");
+
+    typeInto(win->NewDir_Edt, dir("new"));
+    click(win->MemoryHelp_Chk);
+    click(win->Import_Btn);
+    EXPECT_EQ(messages.value(1),
+              "User data has been imported to lexomantis new version in \n" + dir("new"));
+    EXPECT_EQ(win->ImportCount_Lab->text(), "3  w3");
+    EXPECT_EQ(queryValue(dir("new") + "/Lexomantis.dll", newKey,
+                         "SELECT group_concat(Word || ShowCount || MemoryHelp, ',') FROM Words")
+                  .toString(),
+              "w11note 1,w22note 2,w33note 3");
+}
+
+TEST_F(ImporterWindowTest, AForeignUserDataFileShowsTheErrorAndKeepsTheGrid)
+{
+    QFile foreign(dir("out") + "/foreign.udf");
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("this is no data packet");
+    foreign.close();
+    showPage(1);
+    nextFile = foreign.fileName();
+    click(win->UserDataFile_Btn);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(foreign.fileName() + ": not a user data file"))
+        << messages[0].toStdString();
+    EXPECT_FALSE(dm->New_CDS->isActive());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ImporterWindowTest, ClicksDuringAnImportStartNothingElse)
+{
+    ASSERT_FALSE(makeTestDatabase(dir("new"), newKey, {words(3, 0)}).isEmpty());
+    MemoryTable rows;
+    rows.setColumns(TDM::UserDataColumns());
+    rows.open({{"w1", "A", 5, QVariant(), QVariant(), QVariant()},
+               {"w2", "A", 6, QVariant(), QVariant(), QVariant()}});
+    DataPacket::saveToFile(rows, dir("out") + "/Lexomantis.udf");
+    dm->LoadUserDataFile(dir("out") + "/Lexomantis.udf");
+    win->NewDir_Edt->setText(dir("new"));
+    // Runs inside the first progress call, which lets pending events through.
+    QTimer::singleShot(0, win.get(), [this] {
+        click(win->Import_Btn);
+        click(win->SelectNewDir_Btn);
+    });
+    click(win->Import_Btn);
+    EXPECT_EQ(messages, QStringList{"User data has been imported to lexomantis new version in \n" +
+                                    dir("new")});
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_EQ(queryValue(dir("new") + "/Lexomantis.dll", newKey,
+                         "SELECT group_concat(ShowCount, ',') FROM Words")
+                  .toString(),
+              "5,6,0");
+}
+
+TEST_F(ImporterWindowTest, GridModelsPassTheModelTester)
+{
+    QAbstractItemModelTester oldTester(dm->Old_DS,
+                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester newTester(dm->New_DS,
+                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_FALSE(makeTestDatabase(dir("old"), oldKey, {words(4, 3)}).isEmpty());
+    ASSERT_FALSE(makeTestDatabase(dir("old2"), oldKey, {words(4, 0)}).isEmpty());
+    pickFolder(win->SelectOldDir_Btn, dir("old"));
+    pickFolder(win->SelectOldDir_Btn, dir("old2"));
+    EXPECT_EQ(win->ExportCount_Lab->text(), "0 words");
+    EXPECT_EQ(dm->Old_DS->rowCount(), 0);
+    dm->New_CDS->open({{"w1", "A", 1, QVariant(), QVariant(), QVariant()}});
+    EXPECT_EQ(dm->New_DS->index(0, 0).data().toString(), "w1");
+    EXPECT_FALSE(dm->New_DS->index(0, 3).data().isValid()); // null shows nothing
+    dm->New_CDS->close();
+    EXPECT_EQ(dm->New_DS->rowCount(), 0);
+}
