@@ -12,7 +12,7 @@
 
 #include "DataPacket.h"
 #include "MessageBox.h"
-#include "uDM.h"
+#include "importer/uDM.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "DataPacket.h"
-#include "ImporterHost.h"
+#include "importer/ImporterHost.h"
 #include "MessageBox.h"
 #include "SqlDataSet.h"
 #include "TestDatabase.h"
-#include "uDM.h"
+#include "importer/uDM.h"
 
 #include <QDir>
 #include <QFile>
