@@ -426,6 +426,25 @@ TEST_F(WordSetTest, LevelFilterNarrowsTheOpenRangeAndStaysOnReopening)
     EXPECT_EQ(win->WordCount, wordsWhere("Word like 'd%'").size());
 }
 
+TEST_F(WordSetTest, LevelFilterTickedOnTheSettingsPageKeepsTheMemosWithTheCard)
+{
+    start();
+    win->show();
+    chooseRange(6);
+    dm->Word_Q->last(); // a mastered-free filter will move off this row
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    win->Word_PC->setCurrentWidget(win->Config_TS);
+    win->Filter_Cbo->setCurrentIndex(3); // "Gray or New"
+    win->Filter_Chk->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(win->Filter_Chk->isChecked());
+    const QString word = dm->Word_Q->asString(QStringLiteral("Word")).trimmed();
+    EXPECT_EQ(win->GetCurrentWord(), word);
+    EXPECT_EQ(win->EnglishMeanings_Memo->toPlainText().trimmed(),
+              dm->Word_Q->asString(QStringLiteral("EnglishMeanings")).trimmed())
+        << word.toStdString();
+}
+
 // --- the selection dialog
 
 TEST_F(WordSetTest, DialogOkOpensTheNewSetAndResetsTheCounterAfterTheFirstWord)

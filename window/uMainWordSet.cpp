@@ -160,6 +160,9 @@ void TMain_Frm::ApplyLearnLevelFilter()
     }
     WordCount = CountWordsInSet();
     ShowCurrentWord();
+    // The filter may have made another row current: the memos and the frame follow the card.
+    ShowWordDetails();
+    UpdateWordLevelFrame(QString());
     ShowWordPosition(-1, -1);
 }
 
