@@ -1,4 +1,5 @@
 #include "uWordImport.h"
+#include "WaitCursor.h"
 
 #include "WordListParser.h"
 #include "uHandleIni.h"
@@ -24,13 +25,6 @@ namespace
 
 const int NewWordsShownEveryMs = 100;
 const char *const WordListFilter = "Text File (*.txt)|*.txt|Any File (*.*)|*.*";
-
-// The hourglass until the returned guard goes, also when the store raises.
-[[nodiscard]] auto showHourglass()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-}
 
 QString shownName(const QString &fileName)
 {
@@ -232,7 +226,7 @@ void TWordImport_Frm::Import_BtnClick()
     if (ui->ClearBeforeImport_Chk->isChecked() && n >= 1 && n <= 4) {
         int cleared = 0;
         {
-            const auto hourglass = showHourglass();
+            const WaitCursor hourglass;
             cleared = Word_DM->ClearUserList(quint8(n));
         }
         ui->Process_Lab->setText(QStringLiteral("Cleared words: ") + QString::number(cleared));
@@ -248,7 +242,7 @@ void TWordImport_Frm::Import_BtnClick()
     }
 
     ui->Process_Lab->setText(QStringLiteral("0"));
-    const auto hourglass = showHourglass();
+    const WaitCursor hourglass;
     // Appending to the memo costs more than importing the word: new words are shown in
     // batches a few times a second, and whatever is left when the import ends or fails.
     QStringList unshown;

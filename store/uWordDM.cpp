@@ -1,5 +1,6 @@
 #include "uWordDM.h"
 
+#include "WaitCursor.h"
 #include "uHandleIni.h"
 #include "uTools.h"
 
@@ -85,15 +86,6 @@ public:
 
 private:
     SqlDataSet *m_dataSet;
-};
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 void reopen(SqlDataSet *dataSet, const QString &statement)
