@@ -238,8 +238,15 @@ void TSelectWords_Frm::RestoreCondition(const QString &condition)
 void TSelectWords_Frm::SetUserListNames(const QStringList &names)
 {
     for (int i = 0; i < 4 && i < names.size(); ++i)
-        if (QCheckBox *check = FindCheckBox(QStringLiteral("BookCheck_%1").arg(9 + i)))
-            check->setText(names[i]);
+        if (QCheckBox *check = FindCheckBox(QStringLiteral("BookCheck_%1").arg(9 + i))) {
+            // The box keeps its place beside the list's combo: a longer name is shortened
+            // with an ellipsis, and the whole name is its hint.
+            const QStyle *style = check->style();
+            const int room = check->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) -
+                             style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check) - 2;
+            check->setText(check->fontMetrics().elidedText(names[i], Qt::ElideRight, room));
+            check->setToolTip(names[i]);
+        }
 }
 
 void TSelectWords_Frm::ShowMoreOptions(bool show)

@@ -291,6 +291,17 @@ TEST_F(SelectWordsTest, SetUserListNamesSetsTheGivenCaptions)
     EXPECT_EQ(book(13)->text(), "AWL");
 }
 
+TEST_F(SelectWordsTest, LongUserListNamesAreShortenedBesideTheirComboAndWholeInTheHint)
+{
+    const QString name = QStringLiteral("Phrasal verbs to learn this week");
+    dlg->SetUserListNames({name, "Short"});
+    QCheckBox *box = book(9);
+    EXPECT_TRUE(box->text().endsWith(QChar(0x2026))) << box->text().toStdString();
+    EXPECT_LE(box->sizeHint().width(), box->width() + 2);
+    EXPECT_EQ(box->toolTip(), name);
+    EXPECT_EQ(book(10)->text(), "Short");
+}
+
 TEST_F(SelectWordsTest, ShowResetsGreFlagAndUrlFollowsFilters)
 {
     dlg->GREListSelected = true;

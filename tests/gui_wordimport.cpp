@@ -490,11 +490,12 @@ protected:
         return {win->UserList1_Chk->text(), win->UserList2_Chk->text(),
                 win->UserList3_Chk->text(), win->UserList4_Chk->text()};
     }
+    // The whole names: a box shortens a long one and keeps it whole in its hint.
     QStringList selectionDialogNames() const
     {
         QStringList names;
         for (int n = 9; n <= 12; ++n)
-            names << dialog->FindCheckBox(QStringLiteral("BookCheck_%1").arg(n))->text();
+            names << dialog->FindCheckBox(QStringLiteral("BookCheck_%1").arg(n))->toolTip();
         return names;
     }
 };
