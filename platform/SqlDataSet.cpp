@@ -704,11 +704,16 @@ void SqlDataSet::open()
         stmt->bindParams(m_params);
     if (stmt->columnCount() == 0)
         throw SqlError(QStringLiteral("The statement returns no rows"));
-    loadFields(*stmt, hidden);
 
+    // Columns are read after the first step: a kept statement that the engine prepares again
+    // for a changed schema only then shows its new columns.
     QVector<Row> rows;
+    bool more = stmt->step();
+    if (hidden >= 0)
+        hidden = stmt->columnCount() - 1;
+    loadFields(*stmt, hidden);
     bool kindsKnown = false;
-    while (stmt->step()) {
+    for (; more; more = stmt->step()) {
         if (!kindsKnown) {
             // Expressions have no declared type: take the kind from the first row.
             for (int c = 0, f = 0; c < stmt->columnCount(); ++c) {
@@ -735,6 +740,8 @@ void SqlDataSet::open()
         }
         rows.append(std::move(row));
     }
+    // Back to the cache before any handler runs: one that opens the same text reuses it.
+    stmt = nullptr;
     m_rows = std::move(rows);
     applyFilter(); // may throw on a filter naming a missing field
     ++m_session;
@@ -1139,19 +1146,43 @@ void SqlDataSet::post()
     emit afterPost(this);
 }
 
-// Shows what the database made of a posted row (defaults, conversions).
+// Shows what the database filled in for an inserted row: the columns the post left to it
+// (defaults, the rowid alias) and the expressions of the select list.
 void SqlDataSet::rereadRow(Row &row)
 {
+    QVector<int> needed;
+    bool expressions = false;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_assigned.at(i) && !isNullValue(m_buffer.at(i)))
+            continue;
+        needed.append(i);
+        expressions = expressions || m_fields.at(i).origin.isEmpty();
+    }
+    if (needed.isEmpty())
+        return;
     try {
-        SqlStatement stmt(*m_connection,
-                          QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=:%4")
-                              .arg(m_selectList, m_fromClause, m_qualifier, hiddenRowId));
-        SqlParams params = m_paramCheck ? m_params : SqlParams();
-        params.insert(hiddenRowId, row.rowid);
-        stmt.bindParams(params);
-        if (stmt.step() && stmt.columnCount() == m_fields.size()) {
-            for (int c = 0; c < m_fields.size(); ++c)
-                row.values[c] = readColumn(stmt, c, c);
+        if (expressions) {
+            SqlStatement stmt(*m_connection,
+                              QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=:%4")
+                                  .arg(m_selectList, m_fromClause, m_qualifier, hiddenRowId));
+            SqlParams params = m_paramCheck ? m_params : SqlParams();
+            params.insert(hiddenRowId, row.rowid);
+            stmt.bindParams(params);
+            if (stmt.step() && stmt.columnCount() == m_fields.size()) {
+                for (int c = 0; c < m_fields.size(); ++c)
+                    row.values[c] = readColumn(stmt, c, c);
+            }
+            return;
+        }
+        QStringList columns;
+        for (int i : std::as_const(needed))
+            columns.append(m_qualifier + u'.' + quoteName(m_fields.at(i).origin));
+        SqlStatement stmt(*m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=?")
+                                             .arg(columns.join(u','), m_fromClause, m_qualifier));
+        stmt.bind(1, row.rowid);
+        if (stmt.step() && stmt.columnCount() == needed.size()) {
+            for (int c = 0; c < needed.size(); ++c)
+                row.values[needed.at(c)] = readColumn(stmt, c, needed.at(c));
         }
     } catch (const SqlError &) {
         // The row is posted; showing the values as set is the best we can do.
