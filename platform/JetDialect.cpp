@@ -88,7 +88,7 @@ QList<SqlToken> tokenizeSql(const QString &sql)
         } else {
             ++i;
             if (i < n) {
-                const QString two = sql.mid(start, 2);
+                const QStringView two = QStringView(sql).mid(start, 2);
                 if (two == QLatin1String("<>") || two == QLatin1String("<=") ||
                     two == QLatin1String(">=") || two == QLatin1String("!=") ||
                     two == QLatin1String("==") || two == QLatin1String("||"))
@@ -102,12 +102,16 @@ QList<SqlToken> tokenizeSql(const QString &sql)
 
 QString jetToSqlite(const QString &sql)
 {
+    // Most statements hold neither word; they come back as they are, without a copy.
+    if (!sql.contains(QLatin1String("true"), Qt::CaseInsensitive) &&
+        !sql.contains(QLatin1String("false"), Qt::CaseInsensitive))
+        return sql;
     QString out;
     out.reserve(sql.size());
     const QList<SqlToken> tokens = tokenizeSql(sql);
     for (int t = 0; t < tokens.size(); ++t) {
         const SqlToken &tok = tokens.at(t);
-        const QString text = tok.text(sql);
+        const QStringView text = QStringView(sql).mid(tok.start, tok.length);
         // A qualified name such as T.True is a column, not the constant.
         const bool qualified = t > 0 && tokens.at(t - 1).kind == SqlToken::Symbol &&
                                sql.at(tokens.at(t - 1).start) == u'.';

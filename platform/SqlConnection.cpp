@@ -408,9 +408,9 @@ QVariant SqlStatement::value(int column) const
     case SQLITE_NULL:
         return QVariant();
     default: {
-        const void *text = sqlite3_column_text16(m_stmt, column);
-        const int bytes = sqlite3_column_bytes16(m_stmt, column);
-        return QVariant(QString::fromUtf16(static_cast<const char16_t *>(text), bytes / 2));
+        // Text is stored as UTF-8: one conversion, straight into the QString.
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
     }
     }
 }

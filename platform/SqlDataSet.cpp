@@ -79,10 +79,18 @@ FieldKind kindFromDeclType(const QString &declType, int *size, bool *fixedChar)
     const QString t = declType.trimmed().toUpper();
     *size = 0;
     *fixedChar = false;
-    static const QRegularExpression sizeRe(QStringLiteral("\\(\\s*(\\d+)"));
-    const QRegularExpressionMatch m = sizeRe.match(t);
-    if (m.hasMatch())
-        *size = m.captured(1).toInt();
+    // The width is the first number after "(", as in CHAR(8) or VARCHAR( 16 ).
+    const qsizetype open = t.indexOf(u'(');
+    if (open >= 0) {
+        qsizetype i = open + 1;
+        while (i < t.size() && t.at(i).isSpace())
+            ++i;
+        const qsizetype digits = i;
+        while (i < t.size() && t.at(i).isDigit())
+            ++i;
+        if (i > digits)
+            *size = QStringView(t).mid(digits, i - digits).toInt();
+    }
     if (t.contains(u"BOOL") || t == u"BIT" || t == u"YESNO" || t == u"LOGICAL")
         return FieldKind::Boolean;
     if (t.contains(u"INT") || t == u"COUNTER" || t == u"AUTOINCREMENT")
@@ -474,13 +482,13 @@ void SqlDataSet::checkBrowseMode()
 
 // Finds the one table of a plain "select ... from T [alias] [where|order|limit ...]" so that
 // rows can be identified by rowid; anything else is read-only.
-void SqlDataSet::analyseStatement()
+void SqlDataSet::analyseStatement(const QString &text)
 {
     m_table.clear();
     m_qualifier.clear();
     m_selectList.clear();
     m_fromClause.clear();
-    const QString text = jetToSqlite(sqlText());
+    m_fromAt = -1;
     QList<SqlToken> toks;
     for (const SqlToken &t : tokenizeSql(text)) {
         if (t.kind != SqlToken::Space)
@@ -545,6 +553,7 @@ void SqlDataSet::analyseStatement()
     m_fromClause = text.mid(toks.at(from + 1).start, endOfClause - toks.at(from + 1).start);
     m_table = table;
     m_qualifier = qualifier;
+    m_fromAt = toks.at(from).start;
 }
 
 void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
@@ -558,15 +567,16 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
         f.name = stmt.columnName(c);
         f.declType = stmt.columnDeclType(c);
         f.kind = kindFromDeclType(f.declType, &f.size, &f.fixedChar);
-        if (!table.isEmpty() && stmt.columnTable(c).compare(table, Qt::CaseInsensitive) == 0)
-            f.origin = stmt.columnOrigin(c);
-        const QString origin = stmt.columnOrigin(c);
-        if (!origin.isEmpty()) {
+        const char *columnTable = sqlite3_column_table_name(stmt.handle(), c);
+        const char *origin = sqlite3_column_origin_name(stmt.handle(), c);
+        if (!table.isEmpty() && columnTable &&
+            QString::fromUtf8(columnTable).compare(table, Qt::CaseInsensitive) == 0)
+            f.origin = QString::fromUtf8(origin);
+        if (origin && *origin) {
             const char *collation = nullptr;
-            if (sqlite3_table_column_metadata(m_connection->handle(), nullptr,
-                                              stmt.columnTable(c).toUtf8().constData(),
-                                              origin.toUtf8().constData(), nullptr, &collation,
-                                              nullptr, nullptr, nullptr) == SQLITE_OK &&
+            if (sqlite3_table_column_metadata(m_connection->handle(), nullptr, columnTable, origin,
+                                              nullptr, &collation, nullptr, nullptr,
+                                              nullptr) == SQLITE_OK &&
                 collation)
                 f.noCase = qstricmp(collation, "NOCASE") == 0;
         }
@@ -662,32 +672,14 @@ void SqlDataSet::open()
     if (!m_connection)
         throw SqlError(QStringLiteral("The data set has no connection"));
     const QString text = jetToSqlite(sqlText());
-    analyseStatement();
+    analyseStatement(text);
     m_connection->ensureOpen();
 
     std::unique_ptr<SqlStatement> stmt;
     int hidden = -1;
     if (!m_table.isEmpty()) {
         // Same text with the rowid selected as one more, hidden column before FROM.
-        const QList<SqlToken> toks = tokenizeSql(text);
-        int depth = 0;
-        int at = -1;
-        bool seenSelect = false;
-        for (const SqlToken &t : toks) {
-            const QString s = t.text(text);
-            if (t.kind == SqlToken::Symbol)
-                depth += s == u"(" ? 1 : (s == u")" ? -1 : 0);
-            if (t.kind != SqlToken::Word || depth != 0)
-                continue;
-            if (!seenSelect) {
-                seenSelect = true;
-                continue;
-            }
-            if (s.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0) {
-                at = t.start;
-                break;
-            }
-        }
+        const int at = m_fromAt;
         const QString rewritten = text.left(at) + QStringLiteral(", ") + m_qualifier +
                                   QStringLiteral(".rowid AS ") + hiddenRowId + u' ' + text.mid(at);
         try {

@@ -207,7 +207,7 @@ private:
 
     void checkActive(const char *what) const;
     void checkBrowseMode(); // posts a pending edit
-    void analyseStatement();
+    void analyseStatement(const QString &text); // text in the SQLite dialect
     void applyFilter();
     bool rowPasses(const Row &row) const;
     void setState(DataSetState state);
@@ -236,6 +236,7 @@ private:
     QString m_qualifier;  // alias or table name
     QString m_selectList; // text between SELECT and FROM
     QString m_fromClause; // table [alias]
+    int m_fromAt = -1;    // where FROM starts in the statement's text
 
     QVector<QVariant> m_buffer;
     QVector<QVariant> m_old;
