@@ -19,6 +19,7 @@ bool isWordChar(QChar c)
 QList<SqlToken> tokenizeSql(const QString &sql)
 {
     QList<SqlToken> tokens;
+    tokens.reserve(sql.size() / 4 + 8);
     const int n = sql.size();
     int i = 0;
     auto push = [&](SqlToken::Kind kind, int start, int end) {

@@ -411,6 +411,8 @@ void SqlDataSet::setSql(const QStringList &lines)
     if (isActive())
         close();
     m_sql = lines;
+    if (m_params.isEmpty())
+        return; // nothing to forget
     const QStringList names = sqlParameterNames(sqlText());
     for (auto it = m_params.begin(); it != m_params.end();) {
         if (names.contains(it.key(), Qt::CaseInsensitive))
@@ -489,14 +491,12 @@ void SqlDataSet::analyseStatement(const QString &text)
     m_selectList.clear();
     m_fromClause.clear();
     m_fromAt = -1;
-    QList<SqlToken> toks;
-    for (const SqlToken &t : tokenizeSql(text)) {
-        if (t.kind != SqlToken::Space)
-            toks.append(t);
-    }
+    QList<SqlToken> toks = tokenizeSql(text);
+    toks.removeIf([](const SqlToken &t) { return t.kind == SqlToken::Space; });
     auto word = [&](int i, const char *w) {
         return i < toks.size() && toks.at(i).kind == SqlToken::Word &&
-               toks.at(i).text(text).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+               QStringView(text).mid(toks.at(i).start, toks.at(i).length)
+                       .compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     };
     if (!word(0, "select") || word(1, "distinct"))
         return;
@@ -507,7 +507,7 @@ void SqlDataSet::analyseStatement(const QString &text)
     int depth = 0;
     int from = -1;
     for (int i = 1; i < toks.size(); ++i) {
-        const QString t = toks.at(i).text(text);
+        const QStringView t = QStringView(text).mid(toks.at(i).start, toks.at(i).length);
         if (toks.at(i).kind == SqlToken::Symbol) {
             if (t == u"(")
                 ++depth;
@@ -517,8 +517,10 @@ void SqlDataSet::analyseStatement(const QString &text)
         }
         if (depth != 0 || toks.at(i).kind != SqlToken::Word)
             continue;
-        if (refused.contains(t, Qt::CaseInsensitive))
-            return;
+        for (const QString &r : refused) {
+            if (t.compare(r, Qt::CaseInsensitive) == 0)
+                return;
+        }
         if (from < 0 && t.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
             from = i;
     }
@@ -559,16 +561,18 @@ void SqlDataSet::analyseStatement(const QString &text)
 void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
 {
     m_fields.clear();
+    m_fields.reserve(stmt.columnCount());
     const QString table = unquoteName(m_table);
+    sqlite3_stmt *handle = stmt.handle();
     for (int c = 0; c < stmt.columnCount(); ++c) {
         if (c == hiddenColumn)
             continue;
         FieldInfo f;
-        f.name = stmt.columnName(c);
-        f.declType = stmt.columnDeclType(c);
+        f.name = QString::fromUtf8(sqlite3_column_name(handle, c));
+        f.declType = QString::fromUtf8(sqlite3_column_decltype(handle, c));
         f.kind = kindFromDeclType(f.declType, &f.size, &f.fixedChar);
-        const char *columnTable = sqlite3_column_table_name(stmt.handle(), c);
-        const char *origin = sqlite3_column_origin_name(stmt.handle(), c);
+        const char *columnTable = sqlite3_column_table_name(handle, c);
+        const char *origin = sqlite3_column_origin_name(handle, c);
         if (!table.isEmpty() && columnTable &&
             QString::fromUtf8(columnTable).compare(table, Qt::CaseInsensitive) == 0)
             f.origin = QString::fromUtf8(origin);
@@ -705,6 +709,7 @@ void SqlDataSet::open()
         hidden = stmt->columnCount() - 1;
     loadFields(*stmt, hidden);
     bool kindsKnown = false;
+    const int columns = stmt->columnCount();
     for (; more; more = stmt->step()) {
         if (!kindsKnown) {
             // Expressions have no declared type: take the kind from the first row.
@@ -723,12 +728,15 @@ void SqlDataSet::open()
             kindsKnown = true;
         }
         Row row;
-        row.values.reserve(m_fields.size());
-        for (int c = 0; c < stmt->columnCount(); ++c) {
-            if (c == hidden)
+        row.values.resize(m_fields.size());
+        QVariant *values = row.values.data();
+        for (int c = 0, f = 0; c < columns; ++c) {
+            if (c == hidden) {
                 row.rowid = sqlite3_column_int64(stmt->handle(), c);
-            else
-                row.values.append(readColumn(*stmt, c, row.values.size()));
+            } else {
+                values[f] = readColumn(*stmt, c, f);
+                ++f;
+            }
         }
         rows.append(std::move(row));
     }
