@@ -1213,7 +1213,9 @@ QStringList SqlDataSet::fieldNames() const
 int SqlDataSet::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+        // Names that differ in length never match: most are skipped without comparing.
+        const QString &field = m_fields.at(i).name;
+        if (field.size() == name.size() && field.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
