@@ -49,9 +49,8 @@ QString schemaPath()
     const QByteArray fromEnv = qgetenv("LEXO_SCHEMA");
     if (!fromEnv.isEmpty())
         return QString::fromLocal8Bit(fromEnv);
-    const std::filesystem::path here(__FILE__);
     return QString::fromStdString(
-        (here.parent_path().parent_path() / "store" / "schema.sql").string());
+        (std::filesystem::path(LEXO_SOURCE_DIR) / "store" / "schema.sql").string());
 }
 
 void check(sqlite3 *db, int rc, const char *what)
