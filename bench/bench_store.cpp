@@ -76,7 +76,7 @@ sqlite3 *openPlain(const QString &path, bool create)
     sqlite3_busy_timeout(db, 5000);
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=NORMAL");
-    exec(db, "PRAGMA cache_size=-32768"); // as the store's connection
+    exec(db, "PRAGMA cache_size=-131072"); // as the store's connection
     return db;
 }
 

@@ -140,9 +140,10 @@ void SqlConnection::open(const QString &path, const QString &password)
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    // Reopening the whole word set reads every page again; keep them (decrypted) in memory.
+    // Reopening the whole word set reads every page again; keep them (decrypted) in memory,
+    // up to 128 MB: enough for a personal database of 100,000 words (about 75 MB).
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(db, rc);
     m_db = db;

@@ -591,6 +591,21 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
 QVariant SqlDataSet::readColumn(const SqlStatement &stmt, int column, int fieldIndex) const
 {
     const FieldInfo &f = m_fields.at(fieldIndex);
+    // The common cells (NULL, text of a text column, an integer) without a second look.
+    sqlite3_stmt *handle = stmt.handle();
+    switch (sqlite3_column_type(handle, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_TEXT:
+        if (f.kind == FieldKind::Memo || (f.kind == FieldKind::String && !f.fixedChar))
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(handle, column)),
+                                     sqlite3_column_bytes(handle, column));
+        break;
+    case SQLITE_INTEGER:
+        if (f.kind == FieldKind::Integer)
+            return qlonglong(sqlite3_column_int64(handle, column));
+        break;
+    }
     QVariant v = stmt.value(column);
     if (isNullValue(v))
         return QVariant();
