@@ -228,13 +228,15 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int *tail)
         m_statements.erase(cached);
         return stmt;
     }
+    // The engine works in UTF-8; handing it UTF-8 spares it a conversion of its own.
+    const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
-    const void *end = nullptr;
+    const char *end = nullptr;
 #if SQLITE_VERSION_NUMBER >= 3020000
-    const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2),
-                                        SQLITE_PREPARE_PERSISTENT, &stmt, &end);
+    const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &end);
 #else
-    const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &stmt, &end);
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, &end);
 #endif
     if (rc != SQLITE_OK) {
         const QString message = engineMessage(m_db, rc);
@@ -242,9 +244,9 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int *tail)
         throw SqlError(message, rc);
     }
     ++m_preparedCount;
-    *tail = end ? int(static_cast<const char16_t *>(end) -
-                      reinterpret_cast<const char16_t *>(sql.utf16()))
-                : int(sql.size());
+    const qsizetype used = end ? end - text.constData() : text.size();
+    *tail = used >= text.size() ? int(sql.size())
+                                : int(QString::fromUtf8(text.constData(), used).size());
     return stmt;
 }
 
