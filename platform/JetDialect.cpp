@@ -14,6 +14,30 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
+// Whether "true" or "false" appears anywhere in any letter case, as the case-insensitive
+// comparison sees it (where the long s folds to s), in one quick scan.
+bool mayHoldBoolean(const QString &sql)
+{
+    const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());
+    const qsizetype n = sql.size();
+    auto at = [&](qsizetype i, const char *word) {
+        for (qsizetype k = 0; word[k]; ++k) {
+            if (i + k >= n)
+                return false;
+            const char16_t c = text[i + k];
+            if ((c | 0x20) != word[k] && !(word[k] == 's' && c == u'\u017f'))
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i] | 0x20;
+        if ((c == u't' && at(i, "true")) || (c == u'f' && at(i, "false")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<SqlToken> tokenizeSql(const QString &sql)
@@ -104,8 +128,7 @@ QList<SqlToken> tokenizeSql(const QString &sql)
 QString jetToSqlite(const QString &sql)
 {
     // Most statements hold neither word; they come back as they are, without a copy.
-    if (!sql.contains(QLatin1String("true"), Qt::CaseInsensitive) &&
-        !sql.contains(QLatin1String("false"), Qt::CaseInsensitive))
+    if (!mayHoldBoolean(sql))
         return sql;
     QString out;
     out.reserve(sql.size());
