@@ -79,18 +79,10 @@ FieldKind kindFromDeclType(const QString &declType, int *size, bool *fixedChar)
     const QString t = declType.trimmed().toUpper();
     *size = 0;
     *fixedChar = false;
-    // The width is the first number after "(", as in CHAR(8) or VARCHAR( 16 ).
-    const qsizetype open = t.indexOf(u'(');
-    if (open >= 0) {
-        qsizetype i = open + 1;
-        while (i < t.size() && t.at(i).isSpace())
-            ++i;
-        const qsizetype digits = i;
-        while (i < t.size() && t.at(i).isDigit())
-            ++i;
-        if (i > digits)
-            *size = QStringView(t).mid(digits, i - digits).toInt();
-    }
+    static const QRegularExpression sizeRe(QStringLiteral("\\(\\s*(\\d+)"));
+    const QRegularExpressionMatch m = sizeRe.match(t);
+    if (m.hasMatch())
+        *size = m.captured(1).toInt();
     if (t.contains(u"BOOL") || t == u"BIT" || t == u"YESNO" || t == u"LOGICAL")
         return FieldKind::Boolean;
     if (t.contains(u"INT") || t == u"COUNTER" || t == u"AUTOINCREMENT")
