@@ -509,11 +509,12 @@ void SqlDataSet::analyseStatement(const QString &text)
         }
         if (depth != 0 || toks.at(i).kind != SqlToken::Word)
             continue;
+        // Only words of the same length can match: most are passed over without comparing.
         for (const QString &r : refused) {
-            if (t.compare(r, Qt::CaseInsensitive) == 0)
+            if (t.size() == r.size() && t.compare(r, Qt::CaseInsensitive) == 0)
                 return;
         }
-        if (from < 0 && t.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
+        if (from < 0 && t.size() == 4 && t.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
             from = i;
     }
     if (from < 0 || from + 1 >= toks.size())
