@@ -306,7 +306,8 @@ bool compareResult(int cmp, const QString &op)
 
 QString SqlField::fieldName() const
 {
-    return isValid() ? m_dataSet->fieldNames().value(m_index) : QString();
+    return isValid() && m_index < m_dataSet->m_fields.size() ? m_dataSet->m_fields.at(m_index).name
+                                                              : QString();
 }
 FieldKind SqlField::kind() const
 {
@@ -342,6 +343,11 @@ bool SqlField::isNull() const
 }
 bool SqlField::isChanged() const
 {
+    // While editing, compare the held values in place (before-post handlers ask every field).
+    const SqlDataSet *d = m_dataSet;
+    if (isValid() && d->m_state == DataSetState::Edit && m_index < d->m_buffer.size() &&
+        m_index < d->m_old.size())
+        return !SqlDataSet::sameValue(d->m_buffer.at(m_index), d->m_old.at(m_index));
     return !SqlDataSet::sameValue(value(), oldValue());
 }
 QString SqlField::asString() const
@@ -1401,6 +1407,9 @@ bool SqlDataSet::sameValue(const QVariant &a, const QVariant &b)
     const bool an = isNullValue(a), bn = isNullValue(b);
     if (an || bn)
         return an == bn;
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(a.constData()) ==
+               *static_cast<const QString *>(b.constData());
     if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool) {
         auto asBool = [](const QVariant &v) {
             return v.typeId() == QMetaType::QString ? parseBoolean(v.toString()).value_or(false)

@@ -191,6 +191,8 @@ signals:
     void stateChanged(DataSetState state);
 
 private:
+    friend class SqlField;
+
     struct FieldInfo {
         QString name;
         QString declType;
