@@ -1,12 +1,17 @@
-// The word store against the plainest use of the SQLite C API, side by side on a generated
-// database of 30,000 words with morphemes and groups.
+// The word store against the plainest use of the SQLite C API, side by side on generated
+// databases of 30,000 and 100,000 words with morphemes and groups.
 //
-//   bench_store [--benchmark_filter=...]      (LEXO_BENCH_KEEP=1 keeps the generated database)
+//   bench_store [--words=30000,100000] [--benchmark_filter=...]
+//   (LEXO_BENCH_WORDS=30000,100000 does the same as --words; LEXO_BENCH_KEEP=1 keeps the
+//   generated databases; LEXO_SCHEMA names store/schema.sql when the source tree has moved)
 //
 // Each operation runs twice: "Store/<op>" through TWord_DM and the data layer, "Plain/<op>"
-// with prepared statements and rows copied into std:: containers. Each benchmark runs three
-// times, interleaved at random with the others; a summary of the medians with the ratio of the
-// two ways follows the usual table.
+// with the same statements through the C API and rows copied into std:: containers. Both sides
+// open the database with the same settings. The plain side keeps a prepared statement for each
+// fixed text; a text built with a value inside (a group number, a morpheme) is prepared and
+// finalised for each use, as hand-written code that builds it must. Each benchmark runs three
+// times, interleaved at random with the others; after the usual tables comes a summary of the
+// medians for every size, with the ratio of the two ways in wall-clock and in CPU time.
 
 #include "uWordDM.h"
 
@@ -17,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -30,7 +36,7 @@
 namespace
 {
 
-const int WordCount = 30000;
+int WordCount = 30000; // of the database being measured
 const int StepCount = 1000;
 const int ImportCount = 10000;
 const QString Key = QStringLiteral("Quandrelpix_9");
@@ -43,9 +49,8 @@ QString schemaPath()
     const QByteArray fromEnv = qgetenv("LEXO_SCHEMA");
     if (!fromEnv.isEmpty())
         return QString::fromLocal8Bit(fromEnv);
-    const std::filesystem::path here(__FILE__);
     return QString::fromStdString(
-        (here.parent_path().parent_path() / "store" / "schema.sql").string());
+        (std::filesystem::path(LEXO_SOURCE_DIR) / "store" / "schema.sql").string());
 }
 
 void check(sqlite3 *db, int rc, const char *what)
@@ -71,6 +76,7 @@ sqlite3 *openPlain(const QString &path, bool create)
     sqlite3_busy_timeout(db, 5000);
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=NORMAL");
+    exec(db, "PRAGMA cache_size=-131072"); // as the store's connection
     return db;
 }
 
@@ -266,6 +272,14 @@ struct Plain {
         return stmt;
     }
 
+    // Prepares a text built for one use; the caller finalises it.
+    sqlite3_stmt *once(const std::string &sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), sql.c_str());
+        return stmt;
+    }
+
     // Steps a bound statement and copies every column of every row.
     static void readAll(sqlite3_stmt *stmt, Rows &rows)
     {
@@ -308,6 +322,10 @@ TWord_DM *Store = nullptr;
 Plain PlainDb;
 std::vector<std::string> ImportWords; // half present, half new ("zz" + number)
 
+// The data set appends its row identity to a single-table statement as one more column; the
+// plain side reads the same column.
+const char *const RowIdColumn = ", Words.rowid AS lexo_hidden_rowid__ ";
+
 void openWordSet()
 {
     Store->Word_Q->close();
@@ -317,9 +335,24 @@ void openWordSet()
     Store->Word_Q->open();
 }
 
-void removeImportedWords()
+const char *const PlainWordSet = "Select * , Words.rowid AS lexo_hidden_rowid__ from Words "
+                                 "where 1=1  \n and  1 = 1  order by Word";
+
+// Deletes the imported new words and gives the present ones other values again, so that every
+// run of the import changes the same rows in the same way.
+void resetImportedWords()
 {
     exec(PlainDb.db, "DELETE FROM Words WHERE Word LIKE 'zz%'");
+    sqlite3_stmt *stmt = PlainDb.prepared(
+        "UPDATE Words SET IsInUserList2=0, EnglishMeanings='old', NativeMeanings='old', "
+        "IsChanged=0 WHERE Word=?");
+    for (const std::string &word : ImportWords) {
+        if (word.compare(0, 2, "zz") == 0)
+            continue;
+        sqlite3_bind_text(stmt, 1, word.c_str(), int(word.size()), SQLITE_STATIC);
+        check(PlainDb.db, sqlite3_step(stmt), "reset");
+        sqlite3_reset(stmt);
+    }
 }
 
 // ---- benchmarks ----
@@ -340,7 +373,10 @@ void Plain_FirstOpen(benchmark::State &state)
     for (auto _ : state) {
         sqlite3 *db = openPlain(DatabasePath, false);
         sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT *, rowid FROM Words ORDER BY Word", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db,
+                           "Select * , Words.rowid AS lexo_hidden_rowid__ from Words where 1=1 "
+                           "  order by Word",
+                           -1, &stmt, nullptr);
         Rows rows;
         Plain::readAll(stmt, rows);
         benchmark::DoNotOptimize(rows.size());
@@ -361,8 +397,7 @@ void Plain_OpenAll(benchmark::State &state)
 {
     Rows rows;
     for (auto _ : state) {
-        sqlite3_stmt *stmt = PlainDb.prepared("SELECT *, rowid FROM Words WHERE 1=1 ORDER BY Word");
-        Plain::readAll(stmt, rows);
+        Plain::readAll(PlainDb.prepared(PlainWordSet), rows);
         benchmark::DoNotOptimize(rows.size());
     }
 }
@@ -383,6 +418,8 @@ void Store_StepAndPost(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * StepCount);
 }
 
+const char *const PlainShowCountPost = "UPDATE Words SET \"ShowCount\"=? WHERE rowid=?";
+
 void Plain_StepAndPost(benchmark::State &state)
 {
     Rows rows;
@@ -391,7 +428,7 @@ void Plain_StepAndPost(benchmark::State &state)
         for (int i = 0; i < StepCount; ++i) {
             auto &row = rows[size_t(i)];
             const qint64 count = std::get<qint64>(row[0]) + 1;
-            sqlite3_stmt *stmt = PlainDb.prepared("UPDATE Words SET ShowCount=? WHERE rowid=?");
+            sqlite3_stmt *stmt = PlainDb.prepared(PlainShowCountPost);
             sqlite3_bind_int64(stmt, 1, count);
             sqlite3_bind_int64(stmt, 2, std::get<qint64>(row[1]));
             check(PlainDb.db, sqlite3_step(stmt), "update");
@@ -410,7 +447,7 @@ void Store_ClearUserList(benchmark::State &state)
 void Plain_ClearUserList(benchmark::State &state)
 {
     for (auto _ : state) {
-        check(PlainDb.db, sqlite3_step(PlainDb.prepared("UPDATE Words SET IsInUserList1=0")),
+        check(PlainDb.db, sqlite3_step(PlainDb.prepared(" update Words set IsInUserList1=0")),
               "clear");
         benchmark::DoNotOptimize(sqlite3_changes(PlainDb.db));
     }
@@ -424,11 +461,11 @@ void Store_ImportWord(benchmark::State &state)
     const QString english = QStringLiteral("an imported definition");
     const QString native = QStringLiteral("导入的释义");
     for (auto _ : state) {
+        state.PauseTiming();
+        resetImportedWords();
+        state.ResumeTiming();
         for (const QString &word : words)
             benchmark::DoNotOptimize(Store->ImportWord(word, 2, english, native));
-        state.PauseTiming();
-        removeImportedWords();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * ImportCount);
 }
@@ -439,34 +476,42 @@ void Plain_ImportWord(benchmark::State &state)
     const std::string native = "\xe5\xaf\xbc\xe5\x85\xa5\xe7\x9a\x84\xe9\x87\x8a\xe4\xb9\x89";
     Rows rows;
     for (auto _ : state) {
+        state.PauseTiming();
+        resetImportedWords();
+        state.ResumeTiming();
         for (const std::string &word : ImportWords) {
             sqlite3_stmt *find = PlainDb.prepared(
-                "SELECT Word, EnglishMeanings, NativeMeanings, Length, LearnLevel, ShowCount, "
-                "IsChanged, IsInUserList2, rowid FROM Words WHERE Word=?");
+                "Select Word,EnglishMeanings,NativeMeanings,Length,LearnLevel,ShowCount,"
+                "IsChanged ,IsInUserList2 , Words.rowid AS lexo_hidden_rowid__  from Words "
+                "where Word=:Word");
             sqlite3_bind_text(find, 1, word.c_str(), int(word.size()), SQLITE_STATIC);
             Plain::readAll(find, rows);
             if (rows.empty()) {
                 sqlite3_stmt *add = PlainDb.prepared(
-                    "INSERT INTO Words (Word, Length, EnglishMeanings, NativeMeanings, "
-                    "LearnLevel, ShowCount, IsChanged, IsInUserList2) VALUES (?,?,?,?,'C',0,1,1)");
+                    "INSERT INTO Words (\"Word\",\"EnglishMeanings\",\"NativeMeanings\","
+                    "\"Length\",\"LearnLevel\",\"ShowCount\",\"IsChanged\",\"IsInUserList2\") "
+                    "VALUES (?,?,?,?,?,?,?,?)");
                 sqlite3_bind_text(add, 1, word.c_str(), int(word.size()), SQLITE_STATIC);
-                sqlite3_bind_int(add, 2, int(word.size()));
-                sqlite3_bind_text(add, 3, english.c_str(), -1, SQLITE_STATIC);
-                sqlite3_bind_text(add, 4, native.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(add, 2, english.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(add, 3, native.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_int(add, 4, int(word.size()));
+                sqlite3_bind_text(add, 5, "C", -1, SQLITE_STATIC);
+                sqlite3_bind_int(add, 6, 0);
+                sqlite3_bind_int(add, 7, 1);
+                sqlite3_bind_int(add, 8, 1);
                 check(PlainDb.db, sqlite3_step(add), "insert");
             } else {
                 sqlite3_stmt *update = PlainDb.prepared(
-                    "UPDATE Words SET IsInUserList2=1, EnglishMeanings=?, NativeMeanings=?, "
-                    "IsChanged=1 WHERE rowid=?");
+                    "UPDATE Words SET \"EnglishMeanings\"=?,\"NativeMeanings\"=?,"
+                    "\"IsChanged\"=?,\"IsInUserList2\"=? WHERE rowid=?");
                 sqlite3_bind_text(update, 1, english.c_str(), -1, SQLITE_STATIC);
                 sqlite3_bind_text(update, 2, native.c_str(), -1, SQLITE_STATIC);
-                sqlite3_bind_int64(update, 3, std::get<qint64>(rows[0].back()));
+                sqlite3_bind_int(update, 3, 1);
+                sqlite3_bind_int(update, 4, 1);
+                sqlite3_bind_int64(update, 5, std::get<qint64>(rows[0].back()));
                 check(PlainDb.db, sqlite3_step(update), "update");
             }
         }
-        state.PauseTiming();
-        removeImportedWords();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * ImportCount);
 }
@@ -487,8 +532,8 @@ void Plain_PatternSearch(benchmark::State &state)
     for (char &c : pattern)
         c = c == '*' ? '%' : c;
     for (auto _ : state) {
-        sqlite3_stmt *stmt =
-            PlainDb.prepared("SELECT *, rowid FROM Words WHERE 1=1 AND Word LIKE ?");
+        sqlite3_stmt *stmt = PlainDb.prepared("Select * , Words.rowid AS lexo_hidden_rowid__ "
+                                              "from Words where 1=1   and Word Like :Pattern");
         sqlite3_bind_text(stmt, 1, pattern.c_str(), -1, SQLITE_STATIC);
         Plain::readAll(stmt, rows);
         benchmark::DoNotOptimize(rows.size());
@@ -517,34 +562,172 @@ void Plain_LoadGroup(benchmark::State &state)
 {
     Rows groups, words, forms;
     Plain::readAll(
-        PlainDb.prepared("SELECT GroupID FROM FactorGroup WHERE Class='R' ORDER BY GroupID"),
+        PlainDb.prepared("Select * , FactorGroup.rowid AS lexo_hidden_rowid__ from FactorGroup "
+                         "where Class='R' order by GroupID"),
         groups);
     size_t at = 0;
     qint64 total = 0;
     for (auto _ : state) {
-        const qint64 id = std::get<qint64>(groups[at][0]);
+        const std::string id = std::to_string(std::get<qint64>(groups[at][0]));
         at = (at + 1) % groups.size();
-        sqlite3_stmt *stmt = PlainDb.prepared(
-            "SELECT Word,WaveFileName,PhoneticSymbol, EnglishMeanings,NativeMeanings, "
-            "Prefix,Prefix_,Root,Root_,Suffix,Suffix_ FROM Words WHERE Root IN (SELECT Factor "
-            "FROM WordFactor WHERE GroupID=?) AND 1 = 1");
-        sqlite3_bind_int64(stmt, 1, id);
+        sqlite3_stmt *stmt = PlainDb.once(
+            "Select Word,WaveFileName,PhoneticSymbol, EnglishMeanings,NativeMeanings, "
+            "Prefix,Prefix_,Root,Root_,Suffix,Suffix_ " +
+            std::string(RowIdColumn) +
+            "from Words where Root in (Select Factor From WordFactor Where GroupID=" + id +
+            " ) and  1 = 1 ");
         Plain::readAll(stmt, words);
-        stmt = PlainDb.prepared("SELECT *, rowid FROM WordFactor WHERE GroupID=?");
-        sqlite3_bind_int64(stmt, 1, id);
+        sqlite3_finalize(stmt);
+        stmt = PlainDb.once(
+            "Select * , WordFactor.rowid AS lexo_hidden_rowid__ from WordFactor where GroupID=" +
+            id);
         Plain::readAll(stmt, forms);
+        sqlite3_finalize(stmt);
         total += qint64(words.size());
     }
     state.counters["words/group"] = double(total) / double(state.iterations());
 }
 
+// ---- one shown word: the show-count post and the morpheme look-ups of its six slots ----
+
+const char *const SlotColumns[6] = {"Prefix", "Prefix_", "Root", "Root_", "Suffix_", "Suffix"};
+std::vector<int> ShownWords; // rows (from 0, in Word order) with a prefix, a root and a suffix
+
+QString sqlQuoted(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+// The learning window's look-up of one morpheme, call for call on the store's inner query.
+void storeLookup(const QString &morpheme, QString &shortMeaning, QString &longMeaning)
+{
+    shortMeaning.clear();
+    longMeaning.clear();
+    if (morpheme.isEmpty())
+        return;
+    const QString quoted = sqlQuoted(morpheme);
+    SqlDataSet *q = Store->InnerQuery_Q;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("Select F.Factor,G.FactorString,G.EnglishMeanings,G.NativeMeanings  "
+                             "from WordFactor F, FactorGroup G where G.Class='R' and "
+                             "F.GroupID=G.GroupID and F.Factor='") +
+              quoted + QStringLiteral("'"));
+    q->open();
+    q->first();
+    while (!q->eof()) {
+        const QString n = q->asString(QStringLiteral("NativeMeanings")).trimmed();
+        const QString e = q->asString(QStringLiteral("EnglishMeanings")).trimmed();
+        const QString f = q->asString(QStringLiteral("FactorString")).trimmed();
+        longMeaning += f + QStringLiteral(" = ") + e + QStringLiteral(" [ ") + n +
+                       QStringLiteral(" ]");
+        shortMeaning += n;
+        q->next();
+    }
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral("Select Word,EnglishMeanings, NativeMeanings From Words where Word='") +
+              quoted + QStringLiteral("'"));
+    q->open();
+    if (!q->isEmpty()) {
+        q->first();
+        longMeaning += morpheme + QStringLiteral(": ") +
+                       q->asString(QStringLiteral("NativeMeanings")).trimmed();
+    }
+}
+
+void Store_ShowWord(benchmark::State &state)
+{
+    openWordSet();
+    SqlDataSet *words = Store->Word_Q;
+    SqlBookmark mark = words->bookmark();
+    size_t at = 0;
+    QString shortMeaning, longMeaning;
+    for (auto _ : state) {
+        mark.row = ShownWords[at];
+        at = (at + 1) % ShownWords.size();
+        words->gotoBookmark(mark);
+        words->edit();
+        words->setValue(QStringLiteral("ShowCount"),
+                        words->asInteger(QStringLiteral("ShowCount")) + 1);
+        words->post();
+        for (const char *column : SlotColumns) {
+            storeLookup(words->asString(QLatin1String(column)).trimmed(), shortMeaning,
+                        longMeaning);
+            benchmark::DoNotOptimize(longMeaning.size());
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void Plain_ShowWord(benchmark::State &state)
+{
+    Rows all, factors, word;
+    Plain::readAll(PlainDb.prepared(PlainWordSet), all);
+    auto columnIndex = [](const char *name) {
+        sqlite3_stmt *names = PlainDb.prepared("SELECT * FROM Words LIMIT 0");
+        for (int c = 0; c < sqlite3_column_count(names); ++c) {
+            if (qstricmp(sqlite3_column_name(names, c), name) == 0)
+                return c;
+        }
+        throw std::runtime_error(std::string("no column ") + name);
+    };
+    std::vector<int> slotIndexes;
+    for (const char *column : SlotColumns)
+        slotIndexes.push_back(columnIndex(column));
+    const int showCount = columnIndex("ShowCount");
+    auto text = [](const Cell &cell) {
+        const auto *value = std::get_if<std::string>(&cell);
+        return value ? *value : std::string();
+    };
+    size_t at = 0;
+    std::string longMeaning;
+    for (auto _ : state) {
+        auto &row = all[size_t(ShownWords[at])];
+        at = (at + 1) % ShownWords.size();
+        const qint64 count = std::get<qint64>(row[size_t(showCount)]) + 1;
+        sqlite3_stmt *post = PlainDb.prepared(PlainShowCountPost);
+        sqlite3_bind_int64(post, 1, count);
+        sqlite3_bind_int64(post, 2, std::get<qint64>(row.back()));
+        check(PlainDb.db, sqlite3_step(post), "update");
+        row[size_t(showCount)] = count;
+        for (int slot : slotIndexes) {
+            const std::string morpheme = text(row[size_t(slot)]);
+            if (morpheme.empty())
+                continue;
+            const std::string quoted =
+                QString::fromStdString(morpheme).replace(u'\'', QStringLiteral("''")).toStdString();
+            sqlite3_stmt *stmt = PlainDb.once(
+                "Select F.Factor,G.FactorString,G.EnglishMeanings,G.NativeMeanings  from "
+                "WordFactor F, FactorGroup G where G.Class='R' and F.GroupID=G.GroupID and "
+                "F.Factor='" +
+                quoted + "'");
+            Plain::readAll(stmt, factors);
+            sqlite3_finalize(stmt);
+            stmt = PlainDb.once("Select Word,EnglishMeanings, NativeMeanings " +
+                                std::string(RowIdColumn) + "From Words where Word='" + quoted +
+                                "'");
+            Plain::readAll(stmt, word);
+            sqlite3_finalize(stmt);
+            longMeaning.clear();
+            for (const auto &f : factors)
+                longMeaning += text(f[1]) + " = " + text(f[2]) + " [ " + text(f[3]) + " ]";
+            if (!word.empty())
+                longMeaning += morpheme + ": " + text(word[0][2]);
+            benchmark::DoNotOptimize(longMeaning.size());
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 std::vector<std::string> Operations; // in the order they were registered
 
-// Prints the usual table and then each Store/Plain pair with its ratio (the median when the
-// benchmarks were repeated).
+// Keeps the medians (or the single runs) of every size for the summary at the end.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
+    int size = 0; // word count of the runs being reported
+
     void ReportRuns(const std::vector<Run> &reports) override
     {
         ConsoleReporter::ReportRuns(reports);
@@ -557,33 +740,37 @@ public:
             const std::string &name = run.run_name.function_name;
             const auto slash = name.find('/');
             auto &figures = name.substr(0, slash) == "Store" ? m_store : m_plain;
-            Figure &figure = figures[name.substr(slash + 1)];
+            Figure &figure = figures[{name.substr(slash + 1), size}];
             if (figure.median && !median)
                 continue;
             const double toMs = run.time_unit == benchmark::kMillisecond   ? 1.0
                                 : run.time_unit == benchmark::kMicrosecond ? 1e-3
                                 : run.time_unit == benchmark::kNanosecond  ? 1e-6
                                                                            : 1e3;
-            figure = {run.GetAdjustedRealTime() * toMs, median};
+            figure = {run.GetAdjustedRealTime() * toMs, run.GetAdjustedCPUTime() * toMs, median};
         }
     }
 
-    void Finalize() override
+    void printSummary(const std::vector<int> &sizes)
     {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-16s %14s %14s %8s  %s\n", "operation", "store ms", "plain ms", "ratio",
-                    "per item (store / plain)");
+        std::printf("\n%-14s %7s %12s %12s %7s %9s  %s\n", "operation", "words", "store ms",
+                    "plain ms", "ratio", "cpu ratio", "per item (store / plain)");
         for (const std::string &op : Operations) {
-            if (!m_store.count(op) || !m_plain.count(op))
-                continue;
-            const double s = m_store[op].ms, p = m_plain[op].ms;
-            const int items = op == "StepAndPost"  ? StepCount
-                              : op == "ImportWord" ? ImportCount
-                                                   : 0;
-            std::printf("%-16s %14.3f %14.3f %7.2fx", op.c_str(), s, p, p > 0 ? s / p : 0.0);
-            if (items)
-                std::printf("  %.4f ms / %.4f ms", s / items, p / items);
-            std::printf("\n");
+            for (int words : sizes) {
+                const SizedOp key{op, words};
+                if (!m_store.count(key) || !m_plain.count(key))
+                    continue;
+                const Figure s = m_store[key], p = m_plain[key];
+                const int items = op == "StepAndPost"  ? StepCount
+                                  : op == "ImportWord" ? ImportCount
+                                  : op == "ShowWord"   ? 1
+                                                       : 0;
+                std::printf("%-14s %7d %12.3f %12.3f %6.2fx %8.2fx", op.c_str(), words, s.ms,
+                            p.ms, p.ms > 0 ? s.ms / p.ms : 0.0, p.cpu > 0 ? s.cpu / p.cpu : 0.0);
+                if (items)
+                    std::printf("  %.4f ms / %.4f ms", s.ms / items, p.ms / items);
+                std::printf("\n");
+            }
         }
         std::fflush(stdout);
     }
@@ -591,15 +778,18 @@ public:
 private:
     struct Figure {
         double ms = 0;
+        double cpu = 0;
         bool median = false;
     };
-    std::map<std::string, Figure> m_store, m_plain;
+    using SizedOp = std::pair<std::string, int>;
+    std::map<SizedOp, Figure> m_store, m_plain;
 };
 
 void registerPair(const char *op, void (*store)(benchmark::State &),
                   void (*plain)(benchmark::State &), int iterations = 0)
 {
-    Operations.push_back(op);
+    if (std::find(Operations.begin(), Operations.end(), op) == Operations.end())
+        Operations.push_back(op);
     auto *a = benchmark::RegisterBenchmark((std::string("Store/") + op).c_str(), store);
     auto *b = benchmark::RegisterBenchmark((std::string("Plain/") + op).c_str(), plain);
     for (auto *bench : {a, b}) {
@@ -607,6 +797,95 @@ void registerPair(const char *op, void (*store)(benchmark::State &),
         if (iterations)
             bench->Iterations(iterations);
     }
+}
+
+// Word counts from --words=N,M (taken out of the arguments) or LEXO_BENCH_WORDS.
+std::vector<int> wordCounts(std::vector<char *> &args)
+{
+    std::string list = qEnvironmentVariable("LEXO_BENCH_WORDS", QStringLiteral("30000,100000"))
+                           .toStdString();
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (std::string(*it).rfind("--words=", 0) == 0) {
+            list = *it + 8;
+            args.erase(it);
+            break;
+        }
+    }
+    std::vector<int> counts;
+    for (const QString &part : QString::fromStdString(list).split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        // The import takes every fifth of the first 25,000 rows.
+        if (!ok || n < 25000)
+            throw std::runtime_error("word counts must be numbers of at least 25000: " + list);
+        counts.push_back(n);
+    }
+    return counts;
+}
+
+// Generates a database of `words` words and runs every pair on it.
+int runSize(int words, const QString &root, SummaryReporter &reporter)
+{
+    WordCount = words;
+    const QString dir = QDir(root).filePath(QString::number(words));
+    QDir().mkpath(dir);
+    try {
+        std::fprintf(stderr, "Generating %d words in %s ...\n", WordCount, qPrintable(dir));
+        DatabasePath = generateDatabase(dir);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    QDir::setCurrent(dir);
+    TWord_DM store;
+    Store = &store;
+    PlainDb.db = openPlain(DatabasePath, false);
+
+    // Half of the imported words are present, half are new.
+    ImportWords.clear();
+    {
+        Rows rows;
+        Plain::readAll(PlainDb.prepared("SELECT Word FROM Words ORDER BY rowid"), rows);
+        for (int i = 0; i < ImportCount / 2; ++i)
+            ImportWords.push_back(std::get<std::string>(rows[size_t(i * 5)][0]));
+        for (int i = 0; i < ImportCount / 2; ++i)
+            ImportWords.push_back("zz" + std::to_string(i));
+    }
+    ShownWords.clear();
+    {
+        Rows rows;
+        Plain::readAll(PlainDb.prepared("SELECT Prefix IS NOT NULL AND Suffix IS NOT NULL "
+                                        "FROM Words ORDER BY Word"),
+                       rows);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (std::get<qint64>(rows[i][0]))
+                ShownWords.push_back(int(i));
+        }
+    }
+
+    benchmark::ClearRegisteredBenchmarks();
+    registerPair("FirstOpen", Store_FirstOpen, Plain_FirstOpen, 5);
+    registerPair("OpenAll", Store_OpenAll, Plain_OpenAll);
+    registerPair("StepAndPost", Store_StepAndPost, Plain_StepAndPost);
+    registerPair("ClearUserList", Store_ClearUserList, Plain_ClearUserList);
+    registerPair("ImportWord", Store_ImportWord, Plain_ImportWord, 3);
+    registerPair("PatternSearch", Store_PatternSearch, Plain_PatternSearch);
+    registerPair("LoadGroup", Store_LoadGroup, Plain_LoadGroup);
+    registerPair("ShowWord", Store_ShowWord, Plain_ShowWord);
+
+    reporter.size = words;
+    std::printf("\n==== %d words ====\n", words);
+    int result = 0;
+    try {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        result = 1;
+    }
+    PlainDb.close();
+    Store = nullptr;
+    QDir::setCurrent(root);
+    return result;
 }
 
 } // namespace
@@ -619,6 +898,13 @@ int main(int argc, char **argv)
     // Repeated and interleaved by default: the two ways of one operation then meet the same
     // machine load. Flags given on the command line come later and win.
     std::vector<char *> args(argv, argv + argc);
+    std::vector<int> sizes;
+    try {
+        sizes = wordCounts(args);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
     std::string defaults[] = {"--benchmark_repetitions=3",
                               "--benchmark_enable_random_interleaving=true",
                               "--benchmark_display_aggregates_only=true"};
@@ -628,45 +914,12 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("LEXO_BENCH_KEEP")); // to look at it afterwards
-    try {
-        std::fprintf(stderr, "Generating %d words in %s ...\n", WordCount, qPrintable(dir.path()));
-        DatabasePath = generateDatabase(dir.path());
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    QDir::setCurrent(dir.path());
     qputenv("LEXOMANTIS_DATABASE_PASSWORD", Key.toUtf8());
-    TWord_DM store;
-    Store = &store;
-    PlainDb.db = openPlain(DatabasePath, false);
-
-    // Half of the imported words are present, half are new.
-    {
-        Rows rows;
-        Plain::readAll(PlainDb.prepared("SELECT Word FROM Words ORDER BY rowid"), rows);
-        for (int i = 0; i < ImportCount / 2; ++i)
-            ImportWords.push_back(std::get<std::string>(rows[size_t(i * 5)][0]));
-        for (int i = 0; i < ImportCount / 2; ++i)
-            ImportWords.push_back("zz" + std::to_string(i));
-    }
-
-    registerPair("FirstOpen", Store_FirstOpen, Plain_FirstOpen, 5);
-    registerPair("OpenAll", Store_OpenAll, Plain_OpenAll);
-    registerPair("StepAndPost", Store_StepAndPost, Plain_StepAndPost);
-    registerPair("ClearUserList", Store_ClearUserList, Plain_ClearUserList);
-    registerPair("ImportWord", Store_ImportWord, Plain_ImportWord, 3);
-    registerPair("PatternSearch", Store_PatternSearch, Plain_PatternSearch);
-    registerPair("LoadGroup", Store_LoadGroup, Plain_LoadGroup);
-
     SummaryReporter reporter;
-    try {
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    int result = 0;
+    for (int words : sizes)
+        result |= runSize(words, dir.path(), reporter);
+    reporter.printSummary(sizes);
     benchmark::Shutdown();
-    PlainDb.close();
-    return 0;
+    return result;
 }

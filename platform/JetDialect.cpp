@@ -14,11 +14,36 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
+// Whether "true" or "false" appears anywhere in any letter case, as the case-insensitive
+// comparison sees it (where the long s folds to s), in one quick scan.
+bool mayHoldBoolean(const QString &sql)
+{
+    const char16_t *text = reinterpret_cast<const char16_t *>(sql.utf16());
+    const qsizetype n = sql.size();
+    auto at = [&](qsizetype i, const char *word) {
+        for (qsizetype k = 0; word[k]; ++k) {
+            if (i + k >= n)
+                return false;
+            const char16_t c = text[i + k];
+            if ((c | 0x20) != word[k] && !(word[k] == 's' && c == u'\u017f'))
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i] | 0x20;
+        if ((c == u't' && at(i, "true")) || (c == u'f' && at(i, "false")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<SqlToken> tokenizeSql(const QString &sql)
 {
     QList<SqlToken> tokens;
+    tokens.reserve(sql.size() / 4 + 8);
     const int n = sql.size();
     int i = 0;
     auto push = [&](SqlToken::Kind kind, int start, int end) {
@@ -88,7 +113,7 @@ QList<SqlToken> tokenizeSql(const QString &sql)
         } else {
             ++i;
             if (i < n) {
-                const QString two = sql.mid(start, 2);
+                const QStringView two = QStringView(sql).mid(start, 2);
                 if (two == QLatin1String("<>") || two == QLatin1String("<=") ||
                     two == QLatin1String(">=") || two == QLatin1String("!=") ||
                     two == QLatin1String("==") || two == QLatin1String("||"))
@@ -102,12 +127,15 @@ QList<SqlToken> tokenizeSql(const QString &sql)
 
 QString jetToSqlite(const QString &sql)
 {
+    // Most statements hold neither word; they come back as they are, without a copy.
+    if (!mayHoldBoolean(sql))
+        return sql;
     QString out;
     out.reserve(sql.size());
     const QList<SqlToken> tokens = tokenizeSql(sql);
     for (int t = 0; t < tokens.size(); ++t) {
         const SqlToken &tok = tokens.at(t);
-        const QString text = tok.text(sql);
+        const QStringView text = QStringView(sql).mid(tok.start, tok.length);
         // A qualified name such as T.True is a column, not the constant.
         const bool qualified = t > 0 && tokens.at(t - 1).kind == SqlToken::Symbol &&
                                sql.at(tokens.at(t - 1).start) == u'.';

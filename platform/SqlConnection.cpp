@@ -143,9 +143,10 @@ void SqlConnection::open(const QString &path, const QString &password)
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    // Reopening the whole word set reads every page again; keep them (decrypted) in memory.
+    // Reopening the whole word set reads every page again; keep them (decrypted) in memory,
+    // up to 128 MB: enough for a personal database of 100,000 words (about 75 MB).
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "PRAGMA cache_size=-131072", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(db, rc);
     m_db = db;
@@ -155,6 +156,8 @@ void SqlConnection::open(const QString &path, const QString &password)
 void SqlConnection::close()
 {
     if (m_db) {
+        clearStatementCache();
+        ++m_generation;
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_fileName.clear();
@@ -207,29 +210,78 @@ int SqlConnection::execute(const QString &sql, const SqlParams &params)
     QString rest = jetToSqlite(sql);
     int changes = 0;
     while (!rest.trimmed().isEmpty()) {
-        sqlite3_stmt *stmt = nullptr;
-        const void *tail = nullptr;
-        const int rc = sqlite3_prepare16_v2(m_db, rest.utf16(), int(rest.size() * 2), &stmt, &tail);
-        if (rc != SQLITE_OK)
-            throw SqlError(engineMessage(m_db, rc), rc);
-        const int consumed = int((static_cast<const char16_t *>(tail) -
-                                  reinterpret_cast<const char16_t *>(rest.utf16())));
-        rest = rest.mid(consumed);
-        if (!stmt)
+        SqlStatement stmt(*this, rest, true);
+        rest = rest.mid(stmt.m_tail);
+        if (!stmt.handle())
             continue;
-        bindNamedParams(stmt, params);
-        int step;
-        while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+        stmt.bindParams(params);
+        while (stmt.step()) {
         }
-        if (step != SQLITE_DONE) {
-            const QString message = engineMessage(m_db, step);
-            sqlite3_finalize(stmt);
-            throw SqlError(message, step);
-        }
-        sqlite3_finalize(stmt);
         changes = sqlite3_changes(m_db);
     }
     return changes;
+}
+
+sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int *tail)
+{
+    const auto cached = m_statements.constFind(sql);
+    if (cached != m_statements.constEnd()) {
+        sqlite3_stmt *stmt = cached->stmt;
+        *tail = cached->tail;
+        m_statements.erase(cached);
+        return stmt;
+    }
+    // The engine works in UTF-8; handing it UTF-8 spares it a conversion of its own.
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *end = nullptr;
+#if SQLITE_VERSION_NUMBER >= 3020000
+    const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &end);
+#else
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, &end);
+#endif
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage(m_db, rc);
+        sqlite3_finalize(stmt);
+        throw SqlError(message, rc);
+    }
+    ++m_preparedCount;
+    const qsizetype used = end ? end - text.constData() : text.size();
+    *tail = used >= text.size() ? int(sql.size())
+                                : int(QString::fromUtf8(text.constData(), used).size());
+    return stmt;
+}
+
+void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt, int tail,
+                                    quint64 generation)
+{
+    if (!stmt)
+        return;
+    // Resetting also ends the read transaction of a statement left half-stepped.
+    sqlite3_reset(stmt);
+    if (generation != m_generation || !m_db || m_statements.contains(sql)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_clear_bindings(stmt);
+    if (m_statements.size() >= statementCacheSize) {
+        auto oldest = m_statements.begin();
+        for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        }
+        sqlite3_finalize(oldest->stmt);
+        m_statements.erase(oldest);
+    }
+    m_statements.insert(sql, CachedStatement{stmt, tail, ++m_useCounter});
+}
+
+void SqlConnection::clearStatementCache()
+{
+    for (const CachedStatement &cached : std::as_const(m_statements))
+        sqlite3_finalize(cached.stmt);
+    m_statements.clear();
 }
 
 void SqlConnection::createDatabase(const QString &path, const QString &password,
@@ -265,26 +317,29 @@ qint64 SqlConnection::lastInsertRowId() const
 
 // --- SqlStatement ---
 
-SqlStatement::SqlStatement(SqlConnection &connection, const QString &sql) : m_connection(connection)
+SqlStatement::SqlStatement(SqlConnection &connection, const QString &sql)
+    : SqlStatement(connection, sql, false)
+{
+}
+
+SqlStatement::SqlStatement(SqlConnection &connection, const QString &sql, bool allowEmpty)
+    : m_connection(connection), m_owner(&connection), m_sql(sql)
 {
     if (sql.isEmpty())
         return;
     connection.ensureOpen();
-    const int rc = sqlite3_prepare16_v2(connection.handle(), sql.utf16(), int(sql.size() * 2),
-                                        &m_stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = engineMessage(connection.handle(), rc);
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        throw SqlError(message, rc);
-    }
-    if (!m_stmt)
+    m_generation = connection.m_generation;
+    m_stmt = connection.takeStatement(sql, &m_tail);
+    if (!m_stmt && !allowEmpty)
         throw SqlError(QStringLiteral("Empty statement"));
 }
 
 SqlStatement::~SqlStatement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_owner)
+        m_owner->returnStatement(m_sql, m_stmt, m_tail, m_generation);
+    else
+        sqlite3_finalize(m_stmt);
 }
 
 void SqlStatement::bindParams(const SqlParams &params)
@@ -359,9 +414,9 @@ QVariant SqlStatement::value(int column) const
     case SQLITE_NULL:
         return QVariant();
     default: {
-        const void *text = sqlite3_column_text16(m_stmt, column);
-        const int bytes = sqlite3_column_bytes16(m_stmt, column);
-        return QVariant(QString::fromUtf16(static_cast<const char16_t *>(text), bytes / 2));
+        // Text is stored as UTF-8: one conversion, straight into the QString.
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
     }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <stdexcept>
@@ -63,13 +64,41 @@ public:
     static void createDatabase(const QString &path, const QString &password, const QString &script);
     sqlite3 *handle() const { return m_db; }
 
+    // Statements prepared since the connection was made (cache hits do not count); for tests
+    // and benchmarks.
+    int preparedCount() const { return m_preparedCount; }
+
 private:
+    friend class SqlStatement;
+
+    // Prepared statements kept for reuse, keyed by their SQL text; the least recently used
+    // one goes when the cache is full. A statement handed out is no longer in the cache, so no
+    // two users ever step the same one.
+    struct CachedStatement {
+        sqlite3_stmt *stmt = nullptr;
+        int tail = 0; // characters of the text the statement took (the rest is other statements)
+        quint64 lastUse = 0;
+    };
+    static const int statementCacheSize = 48;
+
+    // A reset, unbound statement for the first statement of `sql` (null when `sql` holds none);
+    // `tail` gets the characters it took. Throws SqlError when it does not prepare.
+    sqlite3_stmt *takeStatement(const QString &sql, int *tail);
+    // Gives a statement back for reuse; `generation` is the one it was taken in.
+    void returnStatement(const QString &sql, sqlite3_stmt *stmt, int tail, quint64 generation);
+    void clearStatementCache();
+
     sqlite3 *m_db = nullptr;
     QString m_fileName;
     QString m_connectionString;
+    QHash<QString, CachedStatement> m_statements;
+    quint64 m_useCounter = 0;
+    quint64 m_generation = 0; // changes whenever the database handle goes
+    int m_preparedCount = 0;
 };
 
-// One prepared statement on a connection; thin RAII over sqlite3_stmt.
+// One prepared statement on a connection; thin RAII over sqlite3_stmt. It comes from the
+// connection's statement cache and goes back to it, reset and unbound, when destroyed.
 class SqlStatement
 {
 public:
@@ -94,8 +123,16 @@ public:
     sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
+    friend class SqlConnection;
+    // With `allowEmpty` a text of blanks or comments gives a null statement instead of an error.
+    SqlStatement(SqlConnection &connection, const QString &sql, bool allowEmpty);
+
     SqlConnection &m_connection;
+    QPointer<SqlConnection> m_owner; // gone when the connection was destroyed first
     sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+    int m_tail = 0;
+    quint64 m_generation = 0;
 };
 
 // Binds a QVariant the way the layer stores values (bool as 0/1, null as NULL).

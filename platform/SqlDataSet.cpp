@@ -306,7 +306,8 @@ bool compareResult(int cmp, const QString &op)
 
 QString SqlField::fieldName() const
 {
-    return isValid() ? m_dataSet->fieldNames().value(m_index) : QString();
+    return isValid() && m_index < m_dataSet->m_fields.size() ? m_dataSet->m_fields.at(m_index).name
+                                                              : QString();
 }
 FieldKind SqlField::kind() const
 {
@@ -342,6 +343,11 @@ bool SqlField::isNull() const
 }
 bool SqlField::isChanged() const
 {
+    // While editing, compare the held values in place (before-post handlers ask every field).
+    const SqlDataSet *d = m_dataSet;
+    if (isValid() && d->m_state == DataSetState::Edit && m_index < d->m_buffer.size() &&
+        m_index < d->m_old.size())
+        return !SqlDataSet::sameValue(d->m_buffer.at(m_index), d->m_old.at(m_index));
     return !SqlDataSet::sameValue(value(), oldValue());
 }
 QString SqlField::asString() const
@@ -403,6 +409,8 @@ void SqlDataSet::setSql(const QStringList &lines)
     if (isActive())
         close();
     m_sql = lines;
+    if (m_params.isEmpty())
+        return; // nothing to forget
     const QStringList names = sqlParameterNames(sqlText());
     for (auto it = m_params.begin(); it != m_params.end();) {
         if (names.contains(it.key(), Qt::CaseInsensitive))
@@ -474,21 +482,19 @@ void SqlDataSet::checkBrowseMode()
 
 // Finds the one table of a plain "select ... from T [alias] [where|order|limit ...]" so that
 // rows can be identified by rowid; anything else is read-only.
-void SqlDataSet::analyseStatement()
+void SqlDataSet::analyseStatement(const QString &text)
 {
     m_table.clear();
     m_qualifier.clear();
     m_selectList.clear();
     m_fromClause.clear();
-    const QString text = jetToSqlite(sqlText());
-    QList<SqlToken> toks;
-    for (const SqlToken &t : tokenizeSql(text)) {
-        if (t.kind != SqlToken::Space)
-            toks.append(t);
-    }
+    m_fromAt = -1;
+    QList<SqlToken> toks = tokenizeSql(text);
+    toks.removeIf([](const SqlToken &t) { return t.kind == SqlToken::Space; });
     auto word = [&](int i, const char *w) {
         return i < toks.size() && toks.at(i).kind == SqlToken::Word &&
-               toks.at(i).text(text).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+               QStringView(text).mid(toks.at(i).start, toks.at(i).length)
+                       .compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     };
     if (!word(0, "select") || word(1, "distinct"))
         return;
@@ -499,7 +505,7 @@ void SqlDataSet::analyseStatement()
     int depth = 0;
     int from = -1;
     for (int i = 1; i < toks.size(); ++i) {
-        const QString t = toks.at(i).text(text);
+        const QStringView t = QStringView(text).mid(toks.at(i).start, toks.at(i).length);
         if (toks.at(i).kind == SqlToken::Symbol) {
             if (t == u"(")
                 ++depth;
@@ -509,9 +515,12 @@ void SqlDataSet::analyseStatement()
         }
         if (depth != 0 || toks.at(i).kind != SqlToken::Word)
             continue;
-        if (refused.contains(t, Qt::CaseInsensitive))
-            return;
-        if (from < 0 && t.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
+        // Only words of the same length can match: most are passed over without comparing.
+        for (const QString &r : refused) {
+            if (t.size() == r.size() && t.compare(r, Qt::CaseInsensitive) == 0)
+                return;
+        }
+        if (from < 0 && t.size() == 4 && t.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
             from = i;
     }
     if (from < 0 || from + 1 >= toks.size())
@@ -545,6 +554,7 @@ void SqlDataSet::analyseStatement()
     m_fromClause = text.mid(toks.at(from + 1).start, endOfClause - toks.at(from + 1).start);
     m_table = table;
     m_qualifier = qualifier;
+    m_fromAt = toks.at(from).start;
 }
 
 // Widths that the table's schema gives its text columns as CHECK (length(Column) <= N).
@@ -575,26 +585,34 @@ static QHash<QString, int> checkedWidths(sqlite3 *db, const QString &table)
 void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
 {
     m_fields.clear();
+    m_fields.reserve(stmt.columnCount());
     const QString table = unquoteName(m_table);
-    const QHash<QString, int> widths = checkedWidths(m_connection->handle(), table);
+    // The schema is read once per table and connection, not at every open.
+    if (m_widthsTable != table || m_widthsConnection != m_connection->handle()) {
+        m_widths = checkedWidths(m_connection->handle(), table);
+        m_widthsTable = table;
+        m_widthsConnection = m_connection->handle();
+    }
+    sqlite3_stmt *handle = stmt.handle();
     for (int c = 0; c < stmt.columnCount(); ++c) {
         if (c == hiddenColumn)
             continue;
         FieldInfo f;
-        f.name = stmt.columnName(c);
-        f.declType = stmt.columnDeclType(c);
+        f.name = QString::fromUtf8(sqlite3_column_name(handle, c));
+        f.declType = QString::fromUtf8(sqlite3_column_decltype(handle, c));
         f.kind = kindFromDeclType(f.declType, &f.size, &f.fixedChar);
-        if (!table.isEmpty() && stmt.columnTable(c).compare(table, Qt::CaseInsensitive) == 0)
-            f.origin = stmt.columnOrigin(c);
+        const char *columnTable = sqlite3_column_table_name(handle, c);
+        const char *origin = sqlite3_column_origin_name(handle, c);
+        if (!table.isEmpty() && columnTable &&
+            QString::fromUtf8(columnTable).compare(table, Qt::CaseInsensitive) == 0)
+            f.origin = QString::fromUtf8(origin);
         if (f.size == 0 && !f.origin.isEmpty())
-            f.size = widths.value(f.origin.toLower());
-        const QString origin = stmt.columnOrigin(c);
-        if (!origin.isEmpty()) {
+            f.size = m_widths.value(f.origin.toLower());
+        if (origin && *origin) {
             const char *collation = nullptr;
-            if (sqlite3_table_column_metadata(m_connection->handle(), nullptr,
-                                              stmt.columnTable(c).toUtf8().constData(),
-                                              origin.toUtf8().constData(), nullptr, &collation,
-                                              nullptr, nullptr, nullptr) == SQLITE_OK &&
+            if (sqlite3_table_column_metadata(m_connection->handle(), nullptr, columnTable, origin,
+                                              nullptr, &collation, nullptr, nullptr,
+                                              nullptr) == SQLITE_OK &&
                 collation)
                 f.noCase = qstricmp(collation, "NOCASE") == 0;
         }
@@ -605,6 +623,21 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
 QVariant SqlDataSet::readColumn(const SqlStatement &stmt, int column, int fieldIndex) const
 {
     const FieldInfo &f = m_fields.at(fieldIndex);
+    // The common cells (NULL, text of a text column, an integer) without a second look.
+    sqlite3_stmt *handle = stmt.handle();
+    switch (sqlite3_column_type(handle, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_TEXT:
+        if (f.kind == FieldKind::Memo || (f.kind == FieldKind::String && !f.fixedChar))
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(handle, column)),
+                                     sqlite3_column_bytes(handle, column));
+        break;
+    case SQLITE_INTEGER:
+        if (f.kind == FieldKind::Integer)
+            return qlonglong(sqlite3_column_int64(handle, column));
+        break;
+    }
     QVariant v = stmt.value(column);
     if (isNullValue(v))
         return QVariant();
@@ -690,32 +723,14 @@ void SqlDataSet::open()
     if (!m_connection)
         throw SqlError(QStringLiteral("The data set has no connection"));
     const QString text = jetToSqlite(sqlText());
-    analyseStatement();
+    analyseStatement(text);
     m_connection->ensureOpen();
 
     std::unique_ptr<SqlStatement> stmt;
     int hidden = -1;
     if (!m_table.isEmpty()) {
         // Same text with the rowid selected as one more, hidden column before FROM.
-        const QList<SqlToken> toks = tokenizeSql(text);
-        int depth = 0;
-        int at = -1;
-        bool seenSelect = false;
-        for (const SqlToken &t : toks) {
-            const QString s = t.text(text);
-            if (t.kind == SqlToken::Symbol)
-                depth += s == u"(" ? 1 : (s == u")" ? -1 : 0);
-            if (t.kind != SqlToken::Word || depth != 0)
-                continue;
-            if (!seenSelect) {
-                seenSelect = true;
-                continue;
-            }
-            if (s.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0) {
-                at = t.start;
-                break;
-            }
-        }
+        const int at = m_fromAt;
         const QString rewritten = text.left(at) + QStringLiteral(", ") + m_qualifier +
                                   QStringLiteral(".rowid AS ") + hiddenRowId + u' ' + text.mid(at);
         try {
@@ -732,11 +747,17 @@ void SqlDataSet::open()
         stmt->bindParams(m_params);
     if (stmt->columnCount() == 0)
         throw SqlError(QStringLiteral("The statement returns no rows"));
-    loadFields(*stmt, hidden);
 
+    // Columns are read after the first step: a kept statement that the engine prepares again
+    // for a changed schema only then shows its new columns.
     QVector<Row> rows;
+    bool more = stmt->step();
+    if (hidden >= 0)
+        hidden = stmt->columnCount() - 1;
+    loadFields(*stmt, hidden);
     bool kindsKnown = false;
-    while (stmt->step()) {
+    const int columns = stmt->columnCount();
+    for (; more; more = stmt->step()) {
         if (!kindsKnown) {
             // Expressions have no declared type: take the kind from the first row.
             for (int c = 0, f = 0; c < stmt->columnCount(); ++c) {
@@ -754,15 +775,20 @@ void SqlDataSet::open()
             kindsKnown = true;
         }
         Row row;
-        row.values.reserve(m_fields.size());
-        for (int c = 0; c < stmt->columnCount(); ++c) {
-            if (c == hidden)
+        row.values.resize(m_fields.size());
+        QVariant *values = row.values.data();
+        for (int c = 0, f = 0; c < columns; ++c) {
+            if (c == hidden) {
                 row.rowid = sqlite3_column_int64(stmt->handle(), c);
-            else
-                row.values.append(readColumn(*stmt, c, row.values.size()));
+            } else {
+                values[f] = readColumn(*stmt, c, f);
+                ++f;
+            }
         }
         rows.append(std::move(row));
     }
+    // Back to the cache before any handler runs: one that opens the same text reuses it.
+    stmt = nullptr;
     m_rows = std::move(rows);
     m_locateIndex.reset();
     applyFilter(); // may throw on a filter naming a missing field
@@ -1197,19 +1223,43 @@ void SqlDataSet::post()
     emit afterPost(this);
 }
 
-// Shows what the database made of a posted row (defaults, conversions).
+// Shows what the database filled in for an inserted row: the columns the post left to it
+// (defaults, the rowid alias) and the expressions of the select list.
 void SqlDataSet::rereadRow(Row &row)
 {
+    QVector<int> needed;
+    bool expressions = false;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_assigned.at(i) && !isNullValue(m_buffer.at(i)))
+            continue;
+        needed.append(i);
+        expressions = expressions || m_fields.at(i).origin.isEmpty();
+    }
+    if (needed.isEmpty())
+        return;
     try {
-        SqlStatement stmt(*m_connection,
-                          QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=:%4")
-                              .arg(m_selectList, m_fromClause, m_qualifier, hiddenRowId));
-        SqlParams params = m_paramCheck ? m_params : SqlParams();
-        params.insert(hiddenRowId, row.rowid);
-        stmt.bindParams(params);
-        if (stmt.step() && stmt.columnCount() == m_fields.size()) {
-            for (int c = 0; c < m_fields.size(); ++c)
-                row.values[c] = readColumn(stmt, c, c);
+        if (expressions) {
+            SqlStatement stmt(*m_connection,
+                              QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=:%4")
+                                  .arg(m_selectList, m_fromClause, m_qualifier, hiddenRowId));
+            SqlParams params = m_paramCheck ? m_params : SqlParams();
+            params.insert(hiddenRowId, row.rowid);
+            stmt.bindParams(params);
+            if (stmt.step() && stmt.columnCount() == m_fields.size()) {
+                for (int c = 0; c < m_fields.size(); ++c)
+                    row.values[c] = readColumn(stmt, c, c);
+            }
+            return;
+        }
+        QStringList columns;
+        for (int i : std::as_const(needed))
+            columns.append(m_qualifier + u'.' + quoteName(m_fields.at(i).origin));
+        SqlStatement stmt(*m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=?")
+                                             .arg(columns.join(u','), m_fromClause, m_qualifier));
+        stmt.bind(1, row.rowid);
+        if (stmt.step() && stmt.columnCount() == needed.size()) {
+            for (int c = 0; c < needed.size(); ++c)
+                row.values[needed.at(c)] = readColumn(stmt, c, needed.at(c));
         }
     } catch (const SqlError &) {
         // The row is posted; showing the values as set is the best we can do.
@@ -1240,7 +1290,9 @@ QStringList SqlDataSet::fieldNames() const
 int SqlDataSet::fieldIndex(const QString &name) const
 {
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+        // Names that differ in length never match: most are skipped without comparing.
+        const QString &field = m_fields.at(i).name;
+        if (field.size() == name.size() && field.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -1418,6 +1470,9 @@ bool SqlDataSet::sameValue(const QVariant &a, const QVariant &b)
     const bool an = isNullValue(a), bn = isNullValue(b);
     if (an || bn)
         return an == bn;
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(a.constData()) ==
+               *static_cast<const QString *>(b.constData());
     if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool) {
         auto asBool = [](const QVariant &v) {
             return v.typeId() == QMetaType::QString ? parseBoolean(v.toString()).value_or(false)

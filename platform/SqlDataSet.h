@@ -192,6 +192,8 @@ signals:
     void stateChanged(DataSetState state);
 
 private:
+    friend class SqlField;
+
     struct FieldInfo {
         QString name;
         QString declType;
@@ -209,7 +211,10 @@ private:
     void checkActive(const char *what) const;
     void checkBrowseMode(); // posts a pending edit
     void checkWidths() const; // throws when a text is longer than its column's width
-    void analyseStatement();
+    QHash<QString, int> m_widths; // text column widths of m_widthsTable's schema
+    QString m_widthsTable;
+    sqlite3 *m_widthsConnection = nullptr;
+    void analyseStatement(const QString &text); // text in the SQLite dialect
     void applyFilter();
     bool rowPasses(const Row &row) const;
     void setState(DataSetState state);
@@ -249,6 +254,7 @@ private:
     QString m_qualifier;  // alias or table name
     QString m_selectList; // text between SELECT and FROM
     QString m_fromClause; // table [alias]
+    int m_fromAt = -1;    // where FROM starts in the statement's text
 
     QVector<QVariant> m_buffer;
     QVector<QVariant> m_old;

@@ -496,3 +496,85 @@ TEST_F(SqlDataSetTest, TextWidthsCheckedByTheSchemaAreKnownAndARefusalNamesTheCo
     set.post();
     EXPECT_EQ(scalar("select Word from Widths").toString(), "abcd");
 }
+
+TEST_F(SqlDataSetTest, StatementsAreReusedButNeverSharedWhileStepped)
+{
+    const QString sql = "Select Word, ShowCount from Words order by Word";
+    openSql(sql);
+    const int prepared = connection.preparedCount();
+    // Reopening and a second set on the same text take the kept statement.
+    set.close();
+    set.open();
+    SqlDataSet other;
+    other.setConnection(&connection);
+    other.setSql(sql);
+    other.open();
+    EXPECT_EQ(connection.preparedCount(), prepared);
+    other.last();
+    EXPECT_EQ(other.asString("Word"), "date");
+    EXPECT_EQ(set.recordCount(), 5);
+    EXPECT_EQ(set.recNo(), 1);
+    // The post of the same columns runs the same statement again.
+    set.edit();
+    set.setValue("ShowCount", 10);
+    set.post();
+    const int afterFirstPost = connection.preparedCount();
+    set.next();
+    set.edit();
+    set.setValue("ShowCount", 11);
+    set.post();
+    EXPECT_EQ(connection.preparedCount(), afterFirstPost);
+    EXPECT_EQ(scalar("select sum(ShowCount) from Words").toInt(), 10 + 11 + 0 + 1 + 0);
+
+    // A set opened while a statement on its text is half stepped gets a statement of its own.
+    const QString readOnly = "Select distinct Word from Words order by Word";
+    SqlStatement stepping(connection, readOnly);
+    ASSERT_TRUE(stepping.step());
+    EXPECT_EQ(stepping.value(0).toString().trimmed(), "apple");
+    SqlDataSet third;
+    third.setConnection(&connection);
+    third.setSql(readOnly);
+    third.open();
+    EXPECT_EQ(third.recordCount(), 5);
+    EXPECT_EQ(third.asString("Word"), "apple");
+    ASSERT_TRUE(stepping.step());
+    EXPECT_EQ(stepping.value(0).toString(), "Apricot");
+    SqlStatement twin(connection, readOnly);
+    EXPECT_NE(twin.handle(), stepping.handle());
+
+    // The cache is bounded: the least recently used text is prepared again, a recent one not.
+    for (int i = 0; i < 100; ++i)
+        connection.execute(QStringLiteral("select %1").arg(i));
+    const int beforeRepeat = connection.preparedCount();
+    connection.execute("select 99");
+    EXPECT_EQ(connection.preparedCount(), beforeRepeat);
+    connection.execute("select 0");
+    EXPECT_EQ(connection.preparedCount(), beforeRepeat + 1);
+}
+
+TEST_F(SqlDataSetTest, KeptStatementsFollowSchemaChanges)
+{
+    openSql("Select * from Groups order by GroupID");
+    EXPECT_EQ(set.fieldCount(), 2);
+    SqlConnection other;
+    other.open(path, {});
+    other.execute("alter table Groups add column Note TEXT default 'x'");
+    set.close();
+    set.open();
+    ASSERT_EQ(set.fieldCount(), 3);
+    EXPECT_EQ(set.asString("Note"), "x");
+    set.edit();
+    set.setValue("Note", "y");
+    set.post();
+    EXPECT_EQ(scalar("select Note from Groups where GroupID=1").toString(), "y");
+}
+
+TEST_F(SqlDataSetTest, AppendedRowReadsBackExpressionsAndDefaults)
+{
+    openSql("Select Word, length(Word) AS Letters, LearnLevel from Words order by Word");
+    set.append();
+    set.setValue("Word", "fig");
+    set.post();
+    EXPECT_EQ(set.asInteger("Letters"), 3);
+    EXPECT_EQ(set.asString("LearnLevel"), "C");
+}
