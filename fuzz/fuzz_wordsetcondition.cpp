@@ -45,7 +45,8 @@ void openSchema()
 }
 
 // Prepares the statement as the data set does, after the dialect step.
-// The engine's blanks; the condition check trims every Unicode space (known, reported).
+// The dialog pads the conditions it builds with plain blanks; the check also accepts other
+// spaces around a condition, which the engine would not take.
 bool paddedOnlyWithEngineBlanks(const QString &condition)
 {
     const QString core = condition.trimmed();
@@ -70,7 +71,7 @@ void checkStatement(const QString &condition, const QString &statement,
     const bool trailing = tail && !QByteArray(tail).trimmed().isEmpty();
     sqlite3_finalize(stmt);
     fuzz::check(refused.isEmpty(), "accepted condition \"" + condition + "\" does " + refused);
-    fuzz::check(rc == SQLITE_OK || !paddedOnlyWithEngineBlanks(condition),
+    fuzz::check(rc == SQLITE_OK,
                 "accepted condition \"" + condition + "\" does not prepare: " + error);
     fuzz::check(!trailing, "accepted condition \"" + condition + "\" leaves a second statement");
 }
@@ -91,14 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!IsWellFormedCondition(condition))
         return 0;
 
-    // The window opens the set with the whole condition ... (a blank one arrives empty: the
-    // settings reader trims values and the dialog never builds one)
-    QString statement = QStringLiteral("Select * from Words where 1=1  ");
-    if (!condition.trimmed().isEmpty())
-        statement += QStringLiteral(" and ") + condition;
-    checkStatement(condition, statement);
+    // The window opens a set the dialog built with the whole condition (never blank) ...
+    if (!condition.trimmed().isEmpty() && paddedOnlyWithEngineBlanks(condition))
+        checkStatement(condition, QStringLiteral("Select * from Words where 1=1   and ") + condition);
 
-    // ... and with its filter and order parts around a first-letter filter.
+    // ... and a saved one, like any set it narrows, with the filter and order parts, which are
+    // trimmed, around a first-letter filter.
     const QString source = WordSetConditionSource(true, condition, QString());
     QString filter = WordSetFilterPart(source);
     if (filter.trimmed().isEmpty())
