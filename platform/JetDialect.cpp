@@ -133,13 +133,19 @@ QString jetToSqlite(const QString &sql)
     QString out;
     out.reserve(sql.size());
     const QList<SqlToken> tokens = tokenizeSql(sql);
+    // The engine allows blanks and comments around the dot of a qualified name.
+    const auto dotAt = [&](int t, int step) {
+        for (t += step; t >= 0 && t < tokens.size(); t += step) {
+            if (tokens.at(t).kind != SqlToken::Space)
+                return tokens.at(t).kind == SqlToken::Symbol && sql.at(tokens.at(t).start) == u'.';
+        }
+        return false;
+    };
     for (int t = 0; t < tokens.size(); ++t) {
         const SqlToken &tok = tokens.at(t);
         const QStringView text = QStringView(sql).mid(tok.start, tok.length);
-        // A qualified name such as T.True is a column, not the constant.
-        const bool qualified = t > 0 && tokens.at(t - 1).kind == SqlToken::Symbol &&
-                               sql.at(tokens.at(t - 1).start) == u'.';
-        if (tok.kind == SqlToken::Word && !qualified) {
+        // A part of a qualified name such as T.True or True.Word is a name, not the constant.
+        if (tok.kind == SqlToken::Word && !dotAt(t, -1) && !dotAt(t, 1)) {
             if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
                 out += u'1';
                 continue;

@@ -10,6 +10,7 @@ LEXO_PACKAGES=(
   libsqlcipher-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sqlite3 fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 lexo_install_missing() {

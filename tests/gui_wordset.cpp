@@ -301,6 +301,14 @@ TEST_F(WordSetTest, SavedConditionWithOrderByInCapitalsIsNotOneTheDialogBuildsAn
 
 // --- the jump box
 
+TEST_F(WordSetTest, BlankConditionOpensTheWholeTable)
+{
+    start();
+    win->OpenWordSet(QStringLiteral("   "));
+    ASSERT_TRUE(dm->Word_Q->isActive());
+    EXPECT_EQ(dm->Word_Q->recordCount(), dbValue(QStringLiteral("select count(*) from Words")).toInt());
+}
+
 TEST_F(WordSetTest, EmptyJumpBoxLeavesTheSetClosed)
 {
     start();

@@ -23,7 +23,8 @@ const std::array<const char *, 30> TMain_Frm::TaiShaListBounds = {
 void TMain_Frm::OpenWordSet(const QString &Condition)
 {
     QString statement = QStringLiteral("Select * from Words where 1=1  ");
-    if (!Condition.isEmpty())
+    // A condition of blanks only would leave a dangling " and ".
+    if (!Condition.trimmed().isEmpty())
         statement += QStringLiteral(" and ") + Condition;
     SqlDataSet *q = Word_DM->Word_Q;
     q->disableControls();
