@@ -587,12 +587,16 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
     m_fields.clear();
     m_fields.reserve(stmt.columnCount());
     const QString table = unquoteName(m_table);
-    // The schema is read once per table and connection, not at every open.
-    if (m_widthsTable != table || m_widthsConnection != m_connection->handle()) {
-        m_widths = checkedWidths(m_connection->handle(), table);
-        m_widthsTable = table;
+    // The schema is read once per table and connection, not at every open: a shown word opens
+    // the same few tables again and again.
+    if (m_widthsConnection != m_connection->handle()) {
+        m_widths.clear();
         m_widthsConnection = m_connection->handle();
     }
+    auto known = m_widths.constFind(table);
+    if (known == m_widths.constEnd())
+        known = m_widths.insert(table, checkedWidths(m_connection->handle(), table));
+    const QHash<QString, int> &widths = *known;
     sqlite3_stmt *handle = stmt.handle();
     for (int c = 0; c < stmt.columnCount(); ++c) {
         if (c == hiddenColumn)
@@ -607,7 +611,7 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
             QString::fromUtf8(columnTable).compare(table, Qt::CaseInsensitive) == 0)
             f.origin = QString::fromUtf8(origin);
         if (f.size == 0 && !f.origin.isEmpty())
-            f.size = m_widths.value(f.origin.toLower());
+            f.size = widths.value(f.origin.toLower());
         if (origin && *origin) {
             const char *collation = nullptr;
             if (sqlite3_table_column_metadata(m_connection->handle(), nullptr, columnTable, origin,

@@ -211,8 +211,7 @@ private:
     void checkActive(const char *what) const;
     void checkBrowseMode(); // posts a pending edit
     void checkWidths() const; // throws when a text is longer than its column's width
-    QHash<QString, int> m_widths; // text column widths of m_widthsTable's schema
-    QString m_widthsTable;
+    QHash<QString, QHash<QString, int>> m_widths; // by table: its text columns' widths
     sqlite3 *m_widthsConnection = nullptr;
     void analyseStatement(const QString &text); // text in the SQLite dialect
     void applyFilter();
