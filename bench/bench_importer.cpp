@@ -10,6 +10,7 @@
 //
 //   bench_importer [--benchmark_filter=...]
 
+#include "BenchSqlite.h"
 #include "DataPacket.h"
 #include "MessageBox.h"
 #include "importer/uDM.h"
@@ -31,6 +32,10 @@
 #include <string>
 #include <vector>
 
+using bench::check;
+using bench::exec;
+using bench::median;
+
 namespace
 {
 
@@ -42,26 +47,6 @@ const QString Key = QString::fromLatin1(importer::DefaultDatabasePassword);
 
 QString BaseDir, WorkDir, OutDir, FilePath;
 std::map<std::string, std::vector<double>> Seconds; // per benchmark, every timed run
-
-void check(sqlite3 *db, int rc, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-sqlite3 *openKeyed(const QString &path, bool create)
-{
-    sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
-        throw std::runtime_error("cannot open " + path.toStdString());
-    const QByteArray key = Key.toUtf8();
-    check(db, sqlite3_key(db, key.constData(), int(key.size())), "key");
-    for (const char *pragma :
-         {"PRAGMA cipher_page_size = 4096", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"})
-        check(db, sqlite3_exec(db, pragma, nullptr, nullptr, nullptr), pragma);
-    return db;
-}
 
 struct Statement {
     Statement(sqlite3 *db, const char *sql) : db(db)
@@ -111,7 +96,7 @@ void generateDatabase(const QString &path, std::vector<std::string> &words)
             .string()));
     if (!schema.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read store/schema.sql");
-    sqlite3 *db = openKeyed(path, true);
+    sqlite3 *db = bench::openKeyed(path, Key.toUtf8(), true);
     check(db, sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), "schema");
     check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "begin");
     {
@@ -196,7 +181,7 @@ void Plain_Merge(benchmark::State &state)
     table.setColumns(importer::TDM::UserDataColumns());
     DataPacket::loadFromFile(table, FilePath);
     timed(state, "Plain/Merge", freshCopy, [&] {
-        sqlite3 *db = openKeyed(WorkDir + "/Lexomantis.dll", false);
+        sqlite3 *db = bench::openKeyed(WorkDir + "/Lexomantis.dll", Key.toUtf8(), false);
         {
             Statement update(db, "UPDATE Words SET LearnLevel = ?2, ShowCount = ?3, "
                                  "EnglishMeanings = ifnull(?4, EnglishMeanings), "
@@ -251,7 +236,7 @@ void Plain_Export(benchmark::State &state)
     timed(
         state, "Plain/Export", [] {},
         [&] {
-            sqlite3 *db = openKeyed(BaseDir + "/Lexomantis.dll", false);
+            sqlite3 *db = bench::openKeyed(BaseDir + "/Lexomantis.dll", Key.toUtf8(), false);
             std::string out;
             {
                 Statement select(db, "SELECT Word, LearnLevel, ShowCount, EnglishMeanings, "
@@ -270,12 +255,6 @@ void Plain_Export(benchmark::State &state)
             if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), qint64(out.size())) < 0)
                 throw std::runtime_error("cannot write the plain export");
         });
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // its own autocommit transaction, over the same rows. Each runs five times; the medians and their
 // ratio follow the usual table, with what the caption and the pump alone cost.
 
+#include "BenchSqlite.h"
 #include "MessageBox.h"
 #include "SoundPlayer.h"
 #include "SqlDataSet.h"
@@ -35,37 +36,15 @@
 #include <string>
 #include <vector>
 
+using bench::check;
+using bench::exec;
+using bench::median;
+
 namespace
 {
 
 const int WordCount = 30000;
 const char *Key = "bench-reset-key";
-
-void check(sqlite3 *db, int rc, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-void exec(sqlite3 *db, const std::string &sql)
-{
-    check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
-}
-
-// Opened as the program opens its database: keyed, WAL, synchronous=NORMAL.
-sqlite3 *openDatabase(const QString &path, bool create)
-{
-    sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
-        throw std::runtime_error("cannot open " + path.toStdString());
-    check(db, sqlite3_key(db, Key, int(std::strlen(Key))), "key");
-    exec(db, "PRAGMA cipher_page_size = 4096");
-    sqlite3_busy_timeout(db, 5000);
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=NORMAL");
-    return db;
-}
 
 // Words of 5 to 12 letters with meanings, test items and notes of everyday lengths.
 void generateDatabase(const QString &path)
@@ -75,7 +54,7 @@ void generateDatabase(const QString &path)
     QFile schemaFile(QString::fromStdString(schema.string()));
     if (!schemaFile.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + schema.string());
-    sqlite3 *db = openDatabase(path, true);
+    sqlite3 *db = bench::openKeyed(path, Key, true);
     exec(db, "BEGIN");
     exec(db, schemaFile.readAll().toStdString());
     exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
@@ -190,12 +169,6 @@ void Store_CaptionAndPump(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * WordCount);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,7 +183,7 @@ int main(int argc, char **argv)
     const QString path = QDir(B.folder).filePath(QStringLiteral("Lexomantis.dll"));
     std::printf("Generating %d words in %s ...\n", WordCount, qPrintable(path));
     generateDatabase(path);
-    B.db = openDatabase(path, false);
+    B.db = bench::openKeyed(path, Key, false);
 
     qputenv("LEXOMANTIS_DATABASE_PASSWORD", Key);
     const QString settings = QDir(B.folder).filePath(QStringLiteral("Lexomantis.Ini"));

@@ -13,6 +13,7 @@
 // times, interleaved at random with the others; after the usual tables comes a summary of the
 // medians for every size, with the ratio of the two ways in wall-clock and in CPU time.
 
+#include "BenchSqlite.h"
 #include "uWordDM.h"
 
 #include <QApplication>
@@ -33,6 +34,10 @@
 #include <variant>
 #include <vector>
 
+using bench::check;
+using bench::exec;
+using bench::median;
+
 namespace
 {
 
@@ -51,33 +56,6 @@ QString schemaPath()
         return QString::fromLocal8Bit(fromEnv);
     return QString::fromStdString(
         (std::filesystem::path(LEXO_SOURCE_DIR) / "store" / "schema.sql").string());
-}
-
-void check(sqlite3 *db, int rc, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
-
-void exec(sqlite3 *db, const std::string &sql)
-{
-    check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
-}
-
-sqlite3 *openPlain(const QString &path, bool create)
-{
-    sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
-        throw std::runtime_error("cannot open " + path.toStdString());
-    const QByteArray key = Key.toUtf8();
-    check(db, sqlite3_key(db, key.constData(), int(key.size())), "key");
-    exec(db, "PRAGMA cipher_page_size = 4096");
-    sqlite3_busy_timeout(db, 5000);
-    exec(db, "PRAGMA journal_mode=WAL");
-    exec(db, "PRAGMA synchronous=NORMAL");
-    exec(db, "PRAGMA cache_size=-131072"); // as the store's connection
-    return db;
 }
 
 class Generator
@@ -243,7 +221,7 @@ QString generateDatabase(const QString &dir)
         throw std::runtime_error("cannot read " + schemaPath().toStdString() +
                                  " (set LEXO_SCHEMA)");
     const QString path = QDir(dir).filePath(QStringLiteral("Lexomantis.dll"));
-    sqlite3 *db = openPlain(path, true);
+    sqlite3 *db = bench::openKeyed(path, Key.toUtf8(), true, 131072);
     Generator gen(20260101);
     exec(db, "BEGIN");
     exec(db, schemaFile.readAll().toStdString());
@@ -371,7 +349,7 @@ void Store_FirstOpen(benchmark::State &state)
 void Plain_FirstOpen(benchmark::State &state)
 {
     for (auto _ : state) {
-        sqlite3 *db = openPlain(DatabasePath, false);
+        sqlite3 *db = bench::openKeyed(DatabasePath, Key.toUtf8(), false, 131072);
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db,
                            "Select * , Words.rowid AS lexo_hidden_rowid__ from Words where 1=1 "
@@ -839,7 +817,7 @@ int runSize(int words, const QString &root, SummaryReporter &reporter)
     QDir::setCurrent(dir);
     TWord_DM store;
     Store = &store;
-    PlainDb.db = openPlain(DatabasePath, false);
+    PlainDb.db = bench::openKeyed(DatabasePath, Key.toUtf8(), false, 131072);
 
     // Half of the imported words are present, half are new.
     ImportWords.clear();
