@@ -85,7 +85,10 @@ struct Bench {
 void openSetForBothValues()
 {
     B.win->JumpTo_Edt->setText(QStringLiteral("1"));
+    // Press and release, as a key reaches the box: the window acts only on releases it saw pressed.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(B.win->JumpTo_Edt, &press);
     QCoreApplication::sendEvent(B.win->JumpTo_Edt, &release);
     B.win->JumpTo_Edt->setText(QStringLiteral("GxovnSdqgSrswy"));
 }
