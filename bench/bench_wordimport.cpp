@@ -7,6 +7,7 @@
 //
 //   bench_wordimport [--benchmark_filter=...]
 
+#include "BenchSqlite.h"
 #include "WordListParser.h"
 #include "uWordDM.h"
 #include "uWordImport.h"
@@ -24,13 +25,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using bench::median;
 
 namespace
 {
@@ -43,29 +45,9 @@ sqlite3 *PlainDb = nullptr;
 std::vector<std::string> ListText; // the lines of the word list
 std::map<std::string, std::vector<double>> Seconds;
 
-void must(int rc, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(PlainDb));
-}
+void must(int rc, const char *what) { bench::check(PlainDb, rc, what); }
 
-void run(const std::string &sql)
-{
-    must(sqlite3_exec(PlainDb, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
-}
-
-// Opened as the store opens its database: keyed, 4 KB cipher pages, WAL, synchronous NORMAL.
-void openDatabase(const std::string &path, bool create)
-{
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.c_str(), &PlainDb, flags, nullptr) != SQLITE_OK)
-        throw std::runtime_error("cannot open " + path);
-    must(sqlite3_key(PlainDb, Password, int(std::strlen(Password))), "key");
-    run("PRAGMA cipher_page_size = 4096");
-    sqlite3_busy_timeout(PlainDb, 5000);
-    run("PRAGMA journal_mode=WAL");
-    run("PRAGMA synchronous=NORMAL");
-}
+void run(const std::string &sql) { bench::exec(PlainDb, sql); }
 
 void createDatabase(const std::string &path)
 {
@@ -74,7 +56,7 @@ void createDatabase(const std::string &path)
     QFile file(QString::fromStdString(schema.string()));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + schema.string());
-    openDatabase(path, true);
+    PlainDb = bench::openKeyed(QString::fromStdString(path), Password, true);
     run(file.readAll().toStdString());
     run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
         std::to_string(DatabaseWords) +
@@ -114,12 +96,6 @@ void timeRuns(benchmark::State &state, const char *way, Prepare prepare, Body bo
         Seconds[way].push_back(clock.nsecsElapsed() / 1e9);
     }
     state.SetItemsProcessed(state.iterations() * ListLines);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void Dialog_Import(benchmark::State &state)

@@ -2,23 +2,13 @@
 // DataPacketError, never crash, hang or allocate without bound. Rows it accepts must survive
 // a write and a second read unchanged.
 #include "DataPacket.h"
+#include "importer/uDM.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace
 {
-
-QList<MemoryColumn> userDataColumns()
-{
-    using T = MemoryFieldType;
-    return {{QStringLiteral("Word"), T::UnicodeString, 64},
-            {QStringLiteral("LearnLevel"), T::UnicodeString, 2},
-            {QStringLiteral("ShowCount"), T::Int32, 0},
-            {QStringLiteral("EnglishMeanings"), T::UnicodeString, 510},
-            {QStringLiteral("NativeMeanings"), T::UnicodeString, 510},
-            {QStringLiteral("MemoryHelp"), T::UnicodeString, 510}};
-}
 
 bool fitsInt32(const QVector<MemoryRow> &rows)
 {
@@ -34,7 +24,7 @@ bool fitsInt32(const QVector<MemoryRow> &rows)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QList<MemoryColumn> columns = userDataColumns();
+    static const QList<MemoryColumn> columns = importer::TDM::UserDataColumns();
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     QVector<MemoryRow> rows;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileDialogs.h"
+#include "CommonDialogs.h"
 #include "ImporterHost.h"
 
 #include <QWidget>
@@ -55,7 +55,7 @@ public:
     QTableView *Export_DBGrid, *Import_DBGrid;
     QCheckBox *LearnLevel_Chk, *ShowTimes_Chk, *EnglishMeanings_Chk, *NativeMeanings_Chk,
         *MemoryHelp_Chk;
-    FileOpenDialog OpenDialog;
+    ::OpenDialog OpenDialog;
 
 private:
     void SetupControls();

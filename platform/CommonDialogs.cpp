@@ -3,11 +3,14 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,6 +32,11 @@ SaveDialog::Responder &saveResponder()
 OpenDialog::Responder &openResponder()
 {
     static OpenDialog::Responder r;
+    return r;
+}
+FolderBrowser::Responder &folderResponder()
+{
+    static FolderBrowser::Responder r;
     return r;
 }
 
@@ -122,8 +130,15 @@ QString ToQtFileFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
-    for (int i = 0; i < parts.size(); i += 2)
-        out << parts[i];
+    for (int i = 0; i < parts.size(); i += 2) {
+        QString name = parts.at(i);
+        const QString pattern = parts.value(i + 1);
+        // Qt reads the patterns from the brackets of the name; add them when the name has none.
+        if (!pattern.isEmpty() && !name.contains(QLatin1Char('(')))
+            name += QStringLiteral(" (") + QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                    QLatin1Char(')');
+        out << name;
+    }
     return out.join(QStringLiteral(";;"));
 }
 
@@ -146,9 +161,32 @@ bool OpenDialog::Execute(QWidget *owner)
     // "*.*" would hide files without an extension here; it means any file.
     QString filter = ToQtFileFilter(Filter);
     filter.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
-    const QString name = QFileDialog::getOpenFileName(owner, QString(), FileName, filter);
-    if (name.isEmpty())
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    QString ext = DefaultExt;
+    dialog.setDefaultSuffix(ext.remove(QStringLiteral("*.")).remove(QLatin1Char('.')));
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    FileName = name;
+    FileName = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    return true;
+}
+
+void FolderBrowser::setResponder(Responder r) { folderResponder() = std::move(r); }
+
+bool FolderBrowser::Execute(QWidget *owner)
+{
+    if (folderResponder())
+        return folderResponder()(*this);
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QFileInfo(start).isDir())
+        start = QDir::homePath(); // desktops without a Desktop folder
+    const QString chosen = QFileDialog::getExistingDirectory(owner, Title, start, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return false;
+    Folder = chosen;
     return true;
 }

@@ -53,12 +53,25 @@ class OpenDialog
 {
 public:
     QString Filter;
-    QString FileName;
+    QString DefaultExt; // "*.udf": added to a typed name without an extension
+    QString FileName;   // the chosen file's full name after Execute returned true
     bool Execute(QWidget *owner);
 
     using Responder = std::function<bool(OpenDialog &)>;
     static void setResponder(Responder r);
 };
 
-// "Text File (*.txt)|*.txt" -> "Text File (*.txt)"
+// Folder picker: the desktop's folder browser, titled, folders only, starting at the desktop.
+class FolderBrowser
+{
+public:
+    QString Title;
+    QString Folder; // the chosen folder after Execute returned true
+    bool Execute(QWidget *owner);
+
+    using Responder = std::function<bool(FolderBrowser &)>;
+    static void setResponder(Responder r);
+};
+
+// "Text File (*.txt)|*.txt|Data|*.udf" -> "Text File (*.txt);;Data (*.udf)"
 QString ToQtFileFilter(const QString &filter);

@@ -1,5 +1,5 @@
 #include "DataPacket.h"
-#include "FileDialogs.h"
+#include "CommonDialogs.h"
 #include "MemoryTableModel.h"
 #include "MessageBox.h"
 #include "TestDatabase.h"
@@ -59,7 +59,7 @@ protected:
             b.Folder = nextFolder;
             return true;
         });
-        FileOpenDialog::setResponder([this](FileOpenDialog &d) {
+        OpenDialog::setResponder([this](OpenDialog &d) {
             filters.append(d.Filter);
             if (nextFile.isEmpty())
                 return false;
@@ -78,7 +78,7 @@ protected:
         dm.reset();
         win.reset();
         FolderBrowser::setResponder({});
-        FileOpenDialog::setResponder({});
+        OpenDialog::setResponder({});
         platform::setMessageResponder({});
     }
     QString dir(const QString &sub) const
