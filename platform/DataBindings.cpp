@@ -11,8 +11,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <algorithm>
 #include <QToolButton>
+#include <algorithm>
 
 // ---- FieldBinding ----
 
