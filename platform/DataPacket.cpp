@@ -1,8 +1,9 @@
 #include "DataPacket.h"
 
+#include "SafeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -371,10 +372,9 @@ void loadFromFile(MemoryTable &table, const QString &fileName)
 void saveToFile(const MemoryTable &table, const QString &fileName)
 {
     const QByteArray data = encode(table, fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw DataPacketError(
-            QStringLiteral("%1: cannot write the file: %2").arg(fileName, file.errorString()));
+    const QString reason = platform::writeFileWhole(fileName, data);
+    if (!reason.isEmpty())
+        throw DataPacketError(QStringLiteral("%1: cannot write the file: %2").arg(fileName, reason));
 }
 
 } // namespace DataPacket

@@ -1,9 +1,10 @@
 #include "IniFile.h"
 
+#include "SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -336,18 +337,9 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         out += l.eol;
     }
 
-    QSaveFile f(path);
-    // A writable file in a read-only folder is still written, in place.
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
-        throw IniWriteError(shown, f.errorString());
-    if (f.write(out) != out.size()) {
-        const QString reason = f.errorString();
-        f.cancelWriting();
+    const QString reason = platform::writeFileWhole(path, out);
+    if (!reason.isEmpty())
         throw IniWriteError(shown, reason);
-    }
-    if (!f.commit())
-        throw IniWriteError(shown, f.errorString());
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

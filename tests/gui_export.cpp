@@ -4,10 +4,13 @@
 #include "QtPrinters.h"
 
 #include "CommonDialogs.h"
+#include "SmallDisk.h"
 #include "SqlDataSet.h"
+#include "uHandleIni.h"
 #include "uMain.h"
 #include "uWordDM.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -62,6 +65,11 @@ protected:
     void startOnExportPage(const QString &condition, const QString &recNo = QStringLiteral("2"))
     {
         writeSettings(QStringLiteral("[Run]\nLastWordSetCondition=") + condition + QStringLiteral("\n"));
+        startWithSettings(recNo);
+    }
+    // The same with the settings file as it is.
+    void startWithSettings(const QString &recNo = QStringLiteral("2"))
+    {
         start();
         win->show();
         win->activateWindow();
@@ -319,6 +327,71 @@ TEST_F(ExportTest, FileThatCannotBeWrittenIsNamedAndTheMemoKeepsItsText)
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(name))) << messages[0].toStdString();
         EXPECT_EQ(win->Export_Memo->toPlainText(), QStringLiteral("precious\nresult"));
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// A full disk
+
+// The export file and the settings file on a small full disk, with a small new content and with
+// a large one that fits in part: each save says why it failed and leaves the old file whole.
+TEST_F(ExportTest, OnAFullDiskTheResultAndTheSettingsKeepTheirOldFilesAndSayWhy)
+{
+    struct Case {
+        const char *name;
+        int size;  // of the tips kept in the settings file and of the text pasted into the result
+        int room;  // left on the disk: a large write begins and fails halfway
+    };
+    for (const Case c : {Case{"small", 0, 0}, Case{"large", 100 * 1024, 32 * 1024}}) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk("1m");
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        const QString ini = disk.filePath("Lexomantis.Ini");
+        const QString result = disk.filePath("result.txt");
+        const QByteArray oldIni = "[Run]\r\nRunTimes=7\r\nLastWordSetCondition=" + kByWord.toUtf8() +
+                                  "\r\n[TipOfToday]\r\nTip1=" + QByteArray(c.size, 't') + "\r\n";
+        SmallDisk::put(ini, oldIni);
+        SmallDisk::put(result, "old result\r\n");
+        SetSettingsFileNameForTesting(ini);
+        startWithSettings();
+        typePattern({QStringLiteral("Word  EnglishDefinition")});
+        clickExport();
+        if (c.size > 0) {
+            QGuiApplication::clipboard()->setText(QString(c.size, u'p'));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            ASSERT_GT(win->Export_Memo->toPlainText().size(), c.size);
+        }
+
+        disk.fill(c.room);
+        messages.clear();
+        SaveDialog::setResponder([&](SaveDialog &d) {
+            d.FileName = result;
+            return true;
+        });
+        clickSave();
+        EXPECT_EQ(messages,
+                  QStringList{QString("Cannot save the export result to \"%1\": No space left on device.").arg(result)});
+        EXPECT_EQ(SmallDisk::bytes(result), "old result\r\n");
+
+        // The learner closes the program, which writes the settings.
+        win->close();
+        stop();
+        EXPECT_EQ(messages.mid(1), QStringList{QString("Unable to write to %1: No space left on device").arg(ini)});
+        EXPECT_EQ(SmallDisk::bytes(ini), oldIni);
+        EXPECT_EQ(disk.files(), (QStringList{"Lexomantis.Ini", "filler", "result.txt"}));
+
+        // With room again the next run reads the old settings and writes them back at its end.
+        disk.empty();
+        start();
+        EXPECT_EQ(win->BasicParams.RunTimes, 8);
+        stop();
+        EXPECT_EQ(messages.size(), 2);
+        const QByteArray saved = SmallDisk::bytes(ini);
+        EXPECT_TRUE(saved.contains("RunTimes=8\r\n"));
+        EXPECT_TRUE(saved.contains("[TipOfToday]\r\nTip1=" + QByteArray(c.size, 't') + "\r\n"));
+        EXPECT_EQ(disk.files(), (QStringList{"Lexomantis.Ini", "result.txt"}));
     }
 }
 

@@ -2,6 +2,8 @@
 #include "CommonDialogs.h"
 #include "MemoryTableModel.h"
 #include "MessageBox.h"
+#include "QtPrinters.h"
+#include "SmallDisk.h"
 #include "TestDatabase.h"
 #include "importer/uDM.h"
 #include "importer/uMain.h"
@@ -230,6 +232,42 @@ TEST_F(ImporterWindowTest, ExportsLoadsAndImportsIntoAFolderTypedByHand)
                          "SELECT group_concat(Word || ShowCount || MemoryHelp, ',') FROM Words")
                   .toString(),
               "w11note 1,w22note 2,w33note 3");
+}
+
+// The user data file on a small full disk, with few words and with many that fit in part: the
+// export says why it failed, never that it saved, and the old file stays whole.
+TEST_F(ImporterWindowTest, OnAFullDiskTheOldUserDataFileStaysWholeAndTheLearnerIsToldWhy)
+{
+    for (const int seen : {2, 3000}) {
+        SCOPED_TRACE(seen);
+        SmallDisk disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        const QString old = dir(QString("old%1").arg(seen));
+        ASSERT_FALSE(makeTestDatabase(old, oldKey, {words(seen, seen)}).isEmpty());
+        showPage(0);
+        pickFolder(win->SelectOldDir_Btn, old);
+        pickFolder(win->UserDataOutDirSel_Btn, disk.path());
+        const QString file = disk.filePath("Lexomantis.udf");
+        SmallDisk::put(file, "the old user data");
+        disk.fill(seen > 100 ? 16 * 1024 : 0);
+        messages.clear();
+        click(win->Export_Btn);
+        EXPECT_EQ(messages, QStringList{file + ": cannot write the file: No space left on device"});
+        EXPECT_EQ(SmallDisk::bytes(file), "the old user data");
+        EXPECT_EQ(disk.files(), (QStringList{"Lexomantis.udf", "filler"}));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        // With room again the same export is saved and loads back.
+        disk.empty();
+        click(win->Export_Btn);
+        EXPECT_EQ(messages.value(1), "User Data File has been saved to " + file);
+        showPage(1);
+        nextFile = file;
+        click(win->UserDataFile_Btn);
+        EXPECT_EQ(win->Import_DBGrid->model()->rowCount(), seen);
+        EXPECT_EQ(disk.files(), QStringList{"Lexomantis.udf"});
+    }
 }
 
 TEST_F(ImporterWindowTest, AForeignUserDataFileShowsTheErrorAndKeepsTheGrid)

@@ -1,11 +1,11 @@
 #include "uMain.h"
 
 #include "MessageBox.h"
+#include "SafeFile.h"
 #include "SqlDataSet.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStringEncoder>
 #include <QTextBlock>
@@ -113,13 +113,12 @@ void TMain_Frm::Save_BtnClick()
     const QString name = Save_Dialog.FileName;
     QStringEncoder encode(QStringConverter::System);
     const QByteArray bytes = encode(Export_Memo->toPlainText().replace(QLatin1Char('\n'), kCrLf));
-    // Written beside and renamed over the old file, so a failed save leaves that file whole.
-    QSaveFile file(name);
-    file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // A failed save leaves the file that was there whole.
+    const QString reason = platform::writeFileWhole(name, bytes);
+    if (reason.isEmpty())
         return;
     platform::messageBox(this,
                          QStringLiteral("Cannot save the export result to \"%1\": %2.")
-                             .arg(QDir::toNativeSeparators(name), file.errorString()),
+                             .arg(QDir::toNativeSeparators(name), reason),
                          QStringLiteral("Lexomantis"), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
 }
