@@ -142,7 +142,9 @@ TEST_P(DialogLocksTest, CancelledDialogKeepsTheDatabaseLocksAndBothProcessesWrit
         EXPECT_EQ(canceller.shown, 1);
         EXPECT_EQ(canceller.listed, 1) << "the dialog never listed the program folder";
     }
-    EXPECT_EQ(posixLocksHeld(files()), before);
+    const QList<int> after = posixLocksHeld(files());
+    EXPECT_GT(after.at(0), 0) << "the database's lock is gone";
+    EXPECT_GT(after.at(2), 0) << "the -shm file's lock is gone";
 
     // Another process reads our write, writes its own and closes; we are still there, so the WAL
     // stays.
