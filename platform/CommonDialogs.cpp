@@ -5,10 +5,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -142,15 +144,70 @@ QString ToQtFileFilter(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
+namespace {
+// Telling a file's type by its content opens the file, and closing that descriptor drops every
+// POSIX lock this process holds on it: a file dialog looking at the program folder would take
+// the word database's locks (and those on its -wal and -shm) from the engine, and the next other
+// process to close the database would delete the WAL under us. Types and icons therefore come
+// from the name alone.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QMimeType mime = mimeType(info);
+        QIcon themed = QIcon::fromTheme(mime.iconName());
+        if (themed.isNull())
+            themed = QIcon::fromTheme(mime.genericIconName());
+        return themed.isNull() ? icon(File) : themed;
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info); // folders and links, by what they are
+        const QMimeType mime = mimeType(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static QMimeType mimeType(const QFileInfo &info)
+    {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
+
+// Every file and folder dialog: Qt's own, so that the provider above serves its file list (a
+// desktop's native dialog would do its own sniffing in this process).
+struct FileDialog {
+    NameOnlyIconProvider icons; // outlives the dialog that uses it
+    QFileDialog dialog;
+
+    FileDialog(QWidget *owner, const QString &title, const QString &folder) : dialog(owner, title, folder)
+    {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setIconProvider(&icons);
+    }
+};
+} // namespace
+
 bool SaveDialog::Execute(QWidget *owner)
 {
     if (saveResponder())
         return saveResponder()(*this);
-    const QString name = QFileDialog::getSaveFileName(owner, QString(), FileName, ToQtFileFilter(Filter),
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
-    if (name.isEmpty())
+    FileDialog d(owner, QString(), QString());
+    d.dialog.setAcceptMode(QFileDialog::AcceptSave);
+    d.dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    d.dialog.setNameFilter(ToQtFileFilter(Filter));
+    if (!FileName.isEmpty())
+        d.dialog.selectFile(FileName);
+    if (d.dialog.exec() != QDialog::Accepted || d.dialog.selectedFiles().isEmpty())
         return false;
-    FileName = name;
+    FileName = d.dialog.selectedFiles().constFirst();
     return true;
 }
 
@@ -161,17 +218,17 @@ bool OpenDialog::Execute(QWidget *owner)
     // "*.*" would hide files without an extension here; it means any file.
     QString filter = ToQtFileFilter(Filter);
     filter.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
-    QFileDialog dialog(owner);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
+    FileDialog d(owner, QString(), QString());
+    d.dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    d.dialog.setFileMode(QFileDialog::ExistingFile);
+    d.dialog.setNameFilter(filter);
     QString ext = DefaultExt;
-    dialog.setDefaultSuffix(ext.remove(QStringLiteral("*.")).remove(QLatin1Char('.')));
+    d.dialog.setDefaultSuffix(ext.remove(QStringLiteral("*.")).remove(QLatin1Char('.')));
     if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        d.dialog.selectFile(FileName);
+    if (d.dialog.exec() != QDialog::Accepted || d.dialog.selectedFiles().isEmpty())
         return false;
-    FileName = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    FileName = QFileInfo(d.dialog.selectedFiles().constFirst()).absoluteFilePath();
     return true;
 }
 
@@ -184,9 +241,11 @@ bool FolderBrowser::Execute(QWidget *owner)
     QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!QFileInfo(start).isDir())
         start = QDir::homePath(); // desktops without a Desktop folder
-    const QString chosen = QFileDialog::getExistingDirectory(owner, Title, start, QFileDialog::ShowDirsOnly);
-    if (chosen.isEmpty())
+    FileDialog d(owner, Title, start);
+    d.dialog.setFileMode(QFileDialog::Directory);
+    d.dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (d.dialog.exec() != QDialog::Accepted || d.dialog.selectedFiles().isEmpty())
         return false;
-    Folder = chosen;
+    Folder = d.dialog.selectedFiles().constFirst();
     return true;
 }
