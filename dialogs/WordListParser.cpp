@@ -22,9 +22,10 @@ bool isCleanWord(const QString &word)
 }
 
 // A definition may hold a tab (it is text the learner reads), nothing else of the kind.
-bool isCleanDefinition(const QString &definition)
+// Text as a file of lines may hold it: no unreadable bytes, no control characters but a tab.
+bool isReadableText(const QString &text)
 {
-    for (QChar c : definition)
+    for (QChar c : text)
         if ((c.unicode() < 32 && c != u'\t') || c == QChar::ReplacementCharacter)
             return false;
     return true;
@@ -89,7 +90,7 @@ std::optional<WordListRecord> ParseWordListLine(const QString &line, bool phrase
     const char16_t first = record.Word[0].unicode();
     if (first < u'A' || first > u'z')
         return std::nullopt;
-    if (!isCleanWord(record.Word) || !isCleanDefinition(record.Definition))
+    if (!isCleanWord(record.Word) || !isReadableText(record.Definition))
         return std::nullopt;
     return record;
 }
@@ -103,6 +104,7 @@ WordListText DecodeWordList(const QByteArray &bytes)
     if (text.contains(QChar(0))) {
         text.replace(QChar(0), QChar::ReplacementCharacter);
         result.HasInvalidBytes = true;
+        result.IsText = false;
     }
 
     qsizetype start = 0;
@@ -117,5 +119,17 @@ WordListText DecodeWordList(const QByteArray &bytes)
     }
     if (start < text.size())
         result.Lines.append(text.mid(start));
+
+    if (result.IsText) {
+        qsizetype filled = 0, unreadable = 0;
+        for (const QString &line : std::as_const(result.Lines)) {
+            if (line.isEmpty())
+                continue;
+            ++filled;
+            if (!isReadableText(line))
+                ++unreadable;
+        }
+        result.IsText = unreadable * 2 <= filled;
+    }
     return result;
 }

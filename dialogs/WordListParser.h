@@ -34,5 +34,9 @@ struct WordListText {
     // Some bytes were not text (invalid in the code page, or NUL); they read as U+FFFD and the
     // lines holding them are skipped by the parser.
     bool HasInvalidBytes = false;
+    // False for a file that is not text at all: it holds NUL bytes, or more than half of its
+    // non-empty lines hold bytes that are not text (invalid in the code page or control
+    // characters other than a tab). Such a file is no word list, whatever lines of it parse.
+    bool IsText = true;
 };
 WordListText DecodeWordList(const QByteArray &bytes);

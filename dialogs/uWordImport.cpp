@@ -206,6 +206,12 @@ void TWordImport_Frm::LoadFile(const QString &fileName)
         return;
     }
     const WordListText text = DecodeWordList(bytes);
+    if (!text.IsText) {
+        ShowInfoMessage(QStringLiteral("The file \"%1\" is not text: it is not a word list, and "
+                                       "nothing was loaded.")
+                            .arg(shownName(fileName)));
+        return;
+    }
     ui->WordList_Memo->setPlainText(text.Lines.join(u'\n'));
     if (text.HasInvalidBytes)
         ShowInfoMessage(QStringLiteral("Some bytes of the file \"%1\" are not text. The lines "

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the user data file reader: it must answer with rows or a
 // DataPacketError, never crash, hang or allocate without bound. Rows it accepts must survive
-// a write and a second read unchanged.
+// a write and a second read unchanged, and their texts are whole UTF-16 (what the store binds).
 #include "DataPacket.h"
 #include "importer/uDM.h"
 
@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QVariant a = rows.at(r).at(c);
             const QVariant b = again.at(r).at(c);
             if (a.isNull() != b.isNull() || (!a.isNull() && a.toString() != b.toString()))
+                abort();
+            if (a.typeId() == QMetaType::QString && !a.toString().isValidUtf16())
                 abort();
         }
     }

@@ -77,6 +77,8 @@ TDM::TDM(QObject *parent)
       New_Conn(new SqlConnection(this)), New_Q(new SqlDataSet(this)),
       Old_DS(new MemoryTableModel(Old_CDS, this)), New_DS(new MemoryTableModel(New_CDS, this))
 {
+    // The old installation is only read: it may lie on a disk that cannot be written.
+    Old_Conn->setReadOnlyAllowed(true);
     Old_Q->setObjectName(QStringLiteral("Old_Q"));
     Old_Q->setConnection(Old_Conn);
     Old_Q->setSql(QStringLiteral("Select Word, LearnLevel,ShowCount,EnglishMeanings,"

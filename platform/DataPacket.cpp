@@ -173,7 +173,8 @@ QVariant readInteger(Reader &in, quint32 code)
     }
 }
 
-QVariant readString(Reader &in, quint32 code)
+// `column` and `row` (counting from 1) name the value when it is not text.
+QVariant readString(Reader &in, quint32 code, const QString &column, quint32 row)
 {
     const QByteArray bytes = in.varying(sizeOf(code), "a text value");
     if (kindOf(code) == KindAnsi)
@@ -183,6 +184,12 @@ QVariant readString(Reader &in, quint32 code)
     QString text(bytes.size() / 2, Qt::Uninitialized);
     for (int i = 0; i < text.size(); ++i)
         text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+    // A surrogate without its pair is no character: stored, it would become another word.
+    if (!text.isValidUtf16())
+        in.fail(QStringLiteral("the %1 of row %2 is not valid text (a UTF-16 surrogate without "
+                               "its pair)")
+                    .arg(column)
+                    .arg(row));
     return text;
 }
 
@@ -344,8 +351,9 @@ QVector<MemoryRow> decode(const QByteArray &packet, const QList<MemoryColumn> &c
                     row[j] = rows.constLast().at(j);
                 continue;
             }
-            row[j] = isIntegerCode(codes.at(j)) ? readInteger(in, codes.at(j))
-                                                : readString(in, codes.at(j));
+            row[j] = isIntegerCode(codes.at(j))
+                         ? readInteger(in, codes.at(j))
+                         : readString(in, codes.at(j), columns.at(j).name, r + 1);
         }
         rows.append(std::move(row));
     }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace
@@ -110,37 +111,59 @@ void SqlConnection::open(const QString &path, const QString &password)
 {
     close();
     const QString file = QFileInfo(path).absoluteFilePath();
-    auto fail = [&](sqlite3 *db, int code) {
-        const QString message =
-            QStringLiteral("Cannot open database \"%1\": %2").arg(file, engineMessage(db, code));
+    auto fail = [&](sqlite3 *db, int code, const QString &reason = QString()) {
+        const QString message = QStringLiteral("Cannot open database \"%1\": %2")
+                                    .arg(file, reason.isEmpty() ? engineMessage(db, code) : reason);
         sqlite3_close_v2(db);
         throw SqlError(message, code);
     };
     // The engine takes an empty file for a new database and would write one into it.
     if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0)
         fail(nullptr, SQLITE_NOTADB);
-    sqlite3 *db = nullptr;
-    // No SQLITE_OPEN_CREATE: a missing file is an error, never a new empty database.
-    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK)
-        fail(db, rc);
-    if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        rc = sqlite3_key(db, key.constData(), int(key.size()));
-        // Word databases use 4 KB cipher pages: a whole word set is read in a quarter of the
-        // page decryptions. Every tool that makes or opens one sets the same size.
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
+    // Opens `name` and reads its first page with the key (a wrong key only shows then).
+    const auto connect = [&](const QByteArray &name, int flags, sqlite3 **db) {
+        int rc = sqlite3_open_v2(name.constData(), db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
         if (rc != SQLITE_OK)
-            fail(db, rc);
+            return rc;
+        if (sqlite3_db_readonly(*db, "main") == 1 && !m_readOnlyAllowed)
+            return int(SQLITE_READONLY);
+        if (!password.isEmpty()) {
+            const QByteArray key = password.toUtf8();
+            rc = sqlite3_key(*db, key.constData(), int(key.size()));
+            // Word databases use 4 KB cipher pages: a whole word set is read in a quarter of
+            // the page decryptions. Every tool that makes or opens one sets the same size.
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(*db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                return rc;
+        }
+        sqlite3_busy_timeout(*db, busyTimeoutMs);
+        return sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    };
+    sqlite3 *db = nullptr;
+    // No SQLITE_OPEN_CREATE: a missing file is an error, never a new empty database. The engine
+    // falls back to reading a file it may not write.
+    int rc = connect(QFile::encodeName(file), SQLITE_OPEN_READWRITE, &db);
+    // The learner's progress is written into the database as it happens: a file that cannot
+    // be written is refused at once, by name, rather than failing at the first word shown.
+    if (rc == SQLITE_READONLY)
+        fail(db, rc,
+             QStringLiteral("the file cannot be written (it is read-only, or on a read-only "
+                            "disk)"));
+    // A WAL database on a read-only disk cannot get the index file it reads through. With no
+    // log beside it, nothing but the file itself holds data, and it may be read as it stands.
+    const bool readOnly = db && sqlite3_db_readonly(db, "main") == 1;
+    if (rc == SQLITE_CANTOPEN && readOnly && QFileInfo(file + QStringLiteral("-wal")).size() == 0) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        rc = connect(QUrl::fromLocalFile(file).toEncoded() + "?immutable=1",
+                     SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, &db);
     }
-    sqlite3_busy_timeout(db, busyTimeoutMs);
-    // A wrong key only shows when the first page is read.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(db, rc);
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // Choosing the journal writes the file: a database that is only read keeps its own.
+    if (!readOnly)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // Reopening the whole word set reads every page again; keep them (decrypted) in memory,
@@ -151,6 +174,17 @@ void SqlConnection::open(const QString &path, const QString &password)
         fail(db, rc);
     m_db = db;
     m_fileName = file;
+}
+
+bool SqlConnection::readOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+QString SqlConnection::engineError(int code) const
+{
+    const QString message = engineMessage(m_db, code);
+    return m_fileName.isEmpty() ? message : QStringLiteral("%1 (%2)").arg(message, m_fileName);
 }
 
 void SqlConnection::close()
@@ -242,7 +276,7 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int *tail)
     const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, &end);
 #endif
     if (rc != SQLITE_OK) {
-        const QString message = engineMessage(m_db, rc);
+        const QString message = engineError(rc);
         sqlite3_finalize(stmt);
         throw SqlError(message, rc);
     }
@@ -361,7 +395,7 @@ bool SqlStatement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw SqlError(engineMessage(m_connection.handle(), rc), rc);
+    throw SqlError(m_connection.engineError(rc), rc);
 }
 
 void SqlStatement::reset()

@@ -34,8 +34,13 @@ public:
     ~SqlConnection() override;
 
     // Opens an existing database file read-write (never creates one). An empty password means
-    // a plain SQLite file, otherwise it is the SQLCipher key. Throws SqlError naming the file.
+    // a plain SQLite file, otherwise it is the SQLCipher key. Throws SqlError naming the file,
+    // also when the file cannot be written (read-only file or disk) unless read-only use is
+    // allowed.
     void open(const QString &path, const QString &password);
+    // For connections that only ever read: a database that cannot be written opens all the same.
+    void setReadOnlyAllowed(bool allowed) { m_readOnlyAllowed = allowed; }
+    bool readOnly() const; // the open database cannot be written
     void close();
     bool connected() const { return m_db != nullptr; }
     QString fileName() const { return m_fileName; } // absolute path while connected
@@ -88,7 +93,11 @@ private:
     void returnStatement(const QString &sql, sqlite3_stmt *stmt, int tail, quint64 generation);
     void clearStatementCache();
 
+    // The engine's message for `code`, with the file it concerns.
+    QString engineError(int code) const;
+
     sqlite3 *m_db = nullptr;
+    bool m_readOnlyAllowed = false;
     QString m_fileName;
     QString m_connectionString;
     QHash<QString, CachedStatement> m_statements;

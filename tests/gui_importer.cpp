@@ -286,6 +286,35 @@ TEST_F(ImporterWindowTest, AForeignUserDataFileShowsTheErrorAndKeepsTheGrid)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(ImporterWindowTest, AWordThatIsNotTextIsRefusedNamingTheRow)
+{
+    MemoryTable rows;
+    rows.setColumns(TDM::UserDataColumns());
+    rows.open({{"w1", "A", 5, QVariant(), QVariant(), QVariant()},
+               {"abXcd", "A", 6, QVariant(), QVariant(), QVariant()}});
+    const QString file = dir("out") + "/Lexomantis.udf";
+    DataPacket::saveToFile(rows, file);
+    // The X becomes a high surrogate without its pair.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype x = bytes.indexOf(QByteArray("X\0", 2));
+    ASSERT_GT(x, 0);
+    bytes[x] = '\0';
+    bytes[x + 1] = '\xD8';
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+
+    showPage(1);
+    nextFile = file;
+    click(win->UserDataFile_Btn);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], file + ": the Word of row 2 is not valid text (a UTF-16 surrogate "
+                                  "without its pair)");
+    EXPECT_FALSE(dm->New_CDS->isActive());
+}
+
 TEST_F(ImporterWindowTest, ClicksDuringAnImportStartNothingElse)
 {
     ASSERT_FALSE(makeTestDatabase(dir("new"), newKey, {words(3, 0)}).isEmpty());

@@ -162,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"Third", "[Run]\nRunTimes=2\n[FormParam]\nWidth=900\nHeight=500\n",
                               false, true, false, 3},
                       RunCase{"Tenth", "[Run]\nRunTimes=9\n[FormParam]\nWidth=900\nHeight=500\n",
-                              false, true, false, 10}),
+                              false, true, false, 10},
+                      RunCase{"CounterAtItsLargest",
+                              "[Run]\nRunTimes=2147483647\n[FormParam]\nWidth=900\nHeight=500\n",
+                              false, true, false, 2147483647}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct SizeCase {

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -415,23 +416,73 @@ TEST_F(WordImportTest, LoadReadsEveryLineEndAndKeepsTheProgramFolderCurrent)
     EXPECT_EQ(QDir::currentPath(), QDir(program.path()).canonicalPath());
 }
 
-TEST_F(WordImportTest, BytesThatAreNotTextNeverBecomeWords)
+TEST_F(WordImportTest, ALineThatIsNotTextIsShownButNeverBecomesAWord)
 {
-    QByteArray bytes("caf\xe9 coffee\nplain good\n", 23);
-    bytes += QByteArray("nul\0byte\n", 9);
-    for (int i = 0; i < 2000; ++i)
-        bytes.append(char((i * 37 + 11) % 256));
-    answerOpenDialog(writeFile("binary.txt", bytes));
+    answerOpenDialog(writeFile("oneline.txt", "caf\xe9 coffee\nplain good\n"));
     click(w<QPushButton>("Load_Btn"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("binary.txt")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("oneline.txt")) << messages[0].toStdString();
+    EXPECT_EQ(memo(), QStringLiteral("caf\uFFFD coffee\nplain good"));
 
     import();
-    EXPECT_EQ(newWords().split(u'\n').first(), "plain");
+    EXPECT_EQ(newWords(), "plain");
     EXPECT_EQ(value("SELECT count(*) FROM Words WHERE Word LIKE '%'||char(65533)||'%' OR "
                     "Word GLOB '*[^ -~]*'"),
               "0");
 }
+
+// Random bytes without NUL: what is not text is mostly bytes invalid in the code page.
+QByteArray randomBytes(qsizetype size, bool withNul)
+{
+    QRandomGenerator random(19);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &b : bytes) {
+        b = char(random.bounded(256));
+        if (!withNul && b == 0)
+            b = 'x';
+    }
+    return bytes;
+}
+
+struct NotTextCase {
+    const char *name;
+    QByteArray bytes;
+};
+
+void PrintTo(const NotTextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FileThatIsNotText : public WordImportTest, public ::testing::WithParamInterface<NotTextCase>
+{
+};
+
+TEST_P(FileThatIsNotText, LoadsNothingAndNothingReachesTheDatabaseOrTheList)
+{
+    chooseTarget(2);
+    const QString before = value("SELECT group_concat(Word) FROM Words");
+    answerOpenDialog(writeFile("data.bin", GetParam().bytes));
+    click(w<QPushButton>("Load_Btn"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("The file \"%1\" is not text: it is not a word list, and "
+                                          "nothing was loaded.")
+                               .arg(QDir::toNativeSeparators(elsewhere.filePath("data.bin"))));
+    EXPECT_EQ(memo(), "");
+
+    import();
+    EXPECT_EQ(messages.last(), "There is no word list to import!");
+    EXPECT_EQ(newWords(), "");
+    EXPECT_EQ(value("SELECT group_concat(Word) FROM Words"), before);
+    EXPECT_EQ(list(2), QStringList({"apple", "book"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FileThatIsNotText,
+    ::testing::Values(NotTextCase{"OneMegabyteOfRandomBytes", randomBytes(1 << 20, true)},
+                      NotTextCase{"RandomBytesWithoutNul", randomBytes(64 * 1024, false)},
+                      NotTextCase{"WordsWithNulBytes", QByteArray("apple\0\nzebra\nyak\n", 17)}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordImportTest, AFileOverFiftyMegabytesIsRefused)
 {

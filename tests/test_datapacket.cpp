@@ -246,6 +246,49 @@ TEST_F(DataPacketTest, BadPacketsNameTheFileAndTheFault)
     }
 }
 
+// Packets of two rows whose second Word is given as UTF-16 code units.
+QByteArray twoRowsWithWord(const QList<quint16> &units)
+{
+    Bytes b = header(2);
+    userDataColumns(b).u16(0);
+    // Values only for Word and LearnLevel.
+    b.u8(0).u8(0x50).u8(0x05).u8(4).utf16("ok").u8(2).utf16("A");
+    b.u8(0).u8(0x50).u8(0x05).u8(quint8(2 * units.size()));
+    for (quint16 unit : units)
+        b.u16(unit);
+    b.u8(2).utf16("B");
+    return b.data;
+}
+
+TEST_F(DataPacketTest, TextThatIsNotUtf16IsRefusedNamingTheRow)
+{
+    const struct {
+        const char *name;
+        QList<quint16> units;
+        bool valid;
+    } cases[] = {
+        {"lone high surrogate inside", {'a', 'b', 0xD800, 'c', 'd'}, false},
+        {"lone high surrogate at the end", {'a', 'b', 0xD83D}, false},
+        {"lone low surrogate", {0xDC00, 'x'}, false},
+        {"pair the wrong way round", {0xDE00, 0xD83D}, false},
+        {"pair", {'a', 0xD83D, 0xDE00}, true},
+        {"Chinese", {0x82F9, 0x679C}, true},
+    };
+    for (const auto &c : cases) {
+        const QByteArray bytes = twoRowsWithWord(c.units);
+        if (c.valid) {
+            const QVector<MemoryRow> rows = decode(bytes);
+            ASSERT_EQ(rows.size(), 2) << c.name;
+            const QString word = rows[1][0].toString();
+            EXPECT_EQ(QList<quint16>(word.utf16(), word.utf16() + word.size()), c.units) << c.name;
+        } else {
+            EXPECT_EQ(decodeError(bytes), "Lexomantis.udf: the Word of row 2 is not valid text (a "
+                                          "UTF-16 surrogate without its pair)")
+                << c.name;
+        }
+    }
+}
+
 TEST_F(DataPacketTest, ABadFileLeavesTheLoadedRowsAsTheyWere)
 {
     table.open({row("abduct", "A", 1, "e", "n", "m")});

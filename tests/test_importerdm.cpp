@@ -1,6 +1,7 @@
 #include "DataPacket.h"
 #include "importer/ImporterHost.h"
 #include "MessageBox.h"
+#include "ReadOnlyFolder.h"
 #include "SqlDataSet.h"
 #include "TestDatabase.h"
 #include "importer/uDM.h"
@@ -223,6 +224,33 @@ TEST_F(ImporterDMTest, NewDatabasesOpenWithEitherPassword)
     makeDb("old2", "neither", {word("abduct", "C", 0)});
     EXPECT_THROW(dm->ImportUserData(dir("old2"), {true, true}), SqlError);
     EXPECT_EQ(value("old2", "SELECT ShowCount FROM Words", "neither").toInt(), 0);
+}
+
+// The old installation is only read, so a read-only disk is no obstacle; the new one is
+// written, and one that cannot be is refused by name before anything is imported.
+TEST_F(ImporterDMTest, ReadOnlyDisksServeOldInstallationsButNotNewOnes)
+{
+    makeOld();
+    makeDb("new", newKey, {word("abduct", "C", 0)});
+    const ReadOnlyFolder oldDisk(dir("old")), newDisk(dir("new"));
+    if (!oldDisk.skipReason().isEmpty())
+        GTEST_SKIP() << oldDisk.skipReason().toStdString();
+
+    dm->OpenOldDatabase(oldDisk.path());
+    EXPECT_EQ(dm->Old_CDS->recordCount(), 3);
+    EXPECT_FALSE(exportOld().isEmpty());
+
+    loadRows({{"abduct", "A", 5, QVariant(), QVariant(), QVariant()}});
+    try {
+        dm->ImportUserData(newDisk.path(), {true, true});
+        ADD_FAILURE() << "imported";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(), "Cannot open database \"" + newDisk.path() +
+                                   "/Lexomantis.dll\": the file cannot be written (it is "
+                                   "read-only, or on a read-only disk)");
+    }
+    EXPECT_EQ(value("new", "SELECT ShowCount FROM Words").toInt(), 0);
+    dm.reset(); // the connections go before the disks do
 }
 
 TEST_F(ImporterDMTest, WarningsOfTheFailureTable)

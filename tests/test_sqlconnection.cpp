@@ -1,10 +1,12 @@
 #include "JetDialect.h"
+#include "ReadOnlyFolder.h"
 #include "SqlConnection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -114,6 +116,51 @@ TEST(SqlConnection, TwoConnectionsShareOneFile)
     ASSERT_TRUE(stmt.step());
     EXPECT_EQ(stmt.value(0).toInt(), 2);
     EXPECT_EQ(b.execute(" update Words set Flag=False"), 2);
+}
+
+// On a disk that cannot be written: refused by name, unless the connection only reads; a
+// refused write names the file too. Both journal modes, since WAL needs files beside the
+// database.
+TEST(SqlConnection, ADatabaseThatCannotBeWrittenIsRefusedUnlessOnlyRead)
+{
+    QTemporaryDir dir;
+    SqlConnection::createDatabase(dir.filePath("rollback.db"), "k",
+                                  QString::fromLatin1(wordsScript));
+    SqlConnection::createDatabase(dir.filePath("wal.db"), "k", QString::fromLatin1(wordsScript));
+    {
+        SqlConnection used; // a database the programs have opened is in WAL mode
+        used.open(dir.filePath("wal.db"), "k");
+    }
+    ReadOnlyFolder readOnly(dir.path());
+    if (!readOnly.skipReason().isEmpty())
+        GTEST_SKIP() << readOnly.skipReason().toStdString();
+
+    for (const char *name : {"rollback.db", "wal.db"}) {
+        SCOPED_TRACE(name);
+        const QString path = QDir(readOnly.path()).absoluteFilePath(name);
+        SqlConnection c;
+        try {
+            c.open(path, "k");
+            ADD_FAILURE() << "opened";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.code(), SQLITE_READONLY);
+            EXPECT_EQ(e.message(), "Cannot open database \"" + path +
+                                       "\": the file cannot be written (it is read-only, or on a "
+                                       "read-only disk)");
+        }
+        EXPECT_FALSE(c.connected());
+
+        c.setReadOnlyAllowed(true);
+        ASSERT_NO_THROW(c.open(path, "k"));
+        EXPECT_TRUE(c.readOnly());
+        EXPECT_EQ(firstWord(c), "apple");
+        try {
+            c.execute("update Words set Flag=False");
+            ADD_FAILURE() << "written";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.message(), "attempt to write a readonly database (" + path + ")");
+        }
+    }
 }
 
 TEST(JetDialect, TurnsBareTrueAndFalseIntoNumbers)

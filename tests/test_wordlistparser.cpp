@@ -100,6 +100,7 @@ struct DecodeCase {
     QByteArray bytes;
     QStringList lines;
     bool invalid;
+    bool text = true;
 };
 
 void PrintTo(const DecodeCase &c, std::ostream *os)
@@ -116,8 +117,27 @@ const DecodeCase DecodeCases[] = {
     {"CrThenCrLf", "a\r\r\nb", {"a", "", "b"}, false},
     {"ByteOrderMarkDropped", "\xef\xbb\xbfword", {"word"}, false},
     {"Utf8Kept", "zebra \xe6\x96\x91\xe9\xa9\xac", {QStringLiteral("zebra 斑马")}, false},
+    {"TabsAreText", "word\tdefinition\n\tindented", {"word\tdefinition", "\tindented"}, false},
     {"InvalidByte", "caf\xe9 x\nok", {QStringLiteral("caf\uFFFD x"), "ok"}, true},
-    {"NulByte", QByteArray("ok\0nul\nfine", 11), {QStringLiteral("ok\uFFFDnul"), "fine"}, true},
+    {"HalfTheLinesUnreadableIsStillText",
+     "caf\xe9 x\n\nok\n\n",
+     {QStringLiteral("caf\uFFFD x"), "", "ok", ""},
+     true},
+    {"NulByte",
+     QByteArray("ok\0nul\nfine", 11),
+     {QStringLiteral("ok\uFFFDnul"), "fine"},
+     true,
+     false},
+    {"MostLinesUnreadable",
+     "\xff\xfe\nab\xfa\nfine",
+     {QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("ab\uFFFD"), "fine"},
+     true,
+     false},
+    {"MostLinesControls",
+     "\x01\x02\nx\x1b[0m\nfine",
+     {"\x01\x02", "x\x1b[0m", "fine"},
+     false,
+     false},
 };
 
 class DecodeFile : public ::testing::TestWithParam<DecodeCase>
@@ -130,6 +150,7 @@ TEST_P(DecodeFile, SplitsLinesAndFlagsBytesThatAreNotText)
     const WordListText text = DecodeWordList(c.bytes);
     EXPECT_EQ(text.Lines, c.lines);
     EXPECT_EQ(text.HasInvalidBytes, c.invalid);
+    EXPECT_EQ(text.IsText, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(WordListParser, DecodeFile, ::testing::ValuesIn(DecodeCases),
@@ -142,6 +163,7 @@ TEST(WordListParser, BinaryBytesNeverGiveAWord)
         bytes.append(char((i * 73 + 41) % 256));
     const WordListText text = DecodeWordList(bytes);
     EXPECT_TRUE(text.HasInvalidBytes);
+    EXPECT_FALSE(text.IsText);
     for (const QString &line : text.Lines)
         if (const auto record = ParseWordListLine(line, false)) {
             for (QChar c : record->Word + record->Definition)

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <limits>
+
 TMain_Frm *Main_Frm = nullptr;
 
 namespace {
@@ -134,7 +136,9 @@ void TMain_Frm::ApplySettings()
     if (R == 0)
         BasicParams.UseNativeDefinition = IsSimplifiedChineseSystem();
     TodayTipDlg->SetRandomTips(R > 1);
-    BasicParams.RunTimes = R + 1;
+    // The counter stops at its largest value rather than wrapping round.
+    if (R < std::numeric_limits<qint32>::max())
+        BasicParams.RunTimes = R + 1;
     if (BasicParams.WordWaveDirectory.isEmpty() || !QFileInfo(BasicParams.WordWaveDirectory).isDir())
         BasicParams.WordWaveDirectory = ProgramFolder() + QStringLiteral("/WordWave/");
     SetWordSetCondition(BasicParams.LastWordSetCondition);

@@ -1,10 +1,12 @@
 // lexo_makedb: builds a word database file from SQL files (schema first, then data).
 //
-//   lexo_makedb [--force] [--password TEXT | --password-env NAME] OUTPUT FILE.sql...
+//   lexo_makedb [--force] [--password-file PATH | --password-env NAME] OUTPUT FILE.sql...
 //
 // The database is keyed with the password (SQLCipher); an empty password makes a plain SQLite
-// file. The file is built beside OUTPUT and renamed into place only when every statement ran, so
-// a failed build never leaves a half-filled database behind.
+// file. The password never comes from the command line, which the process list shows to every
+// user of a build machine: it is read from a file (one line, a final line break is not part of
+// it) or from an environment variable. The file is built beside OUTPUT and renamed into place
+// only when every statement ran, so a failed build never leaves a half-filled database behind.
 
 #include <sqlite3.h>
 
@@ -30,9 +32,20 @@ struct Options {
 
 int usage()
 {
-    std::cerr << "usage: lexo_makedb [--force] [--password TEXT | --password-env NAME] "
+    std::cerr << "usage: lexo_makedb [--force] [--password-file PATH | --password-env NAME] "
                  "OUTPUT FILE.sql...\n";
     return 2;
+}
+
+bool readFile(const fs::path &path, std::string &text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
 }
 
 bool parseArguments(int argc, char **argv, Options &options)
@@ -42,10 +55,16 @@ bool parseArguments(int argc, char **argv, Options &options)
         const std::string arg = argv[i];
         if (arg == "--force") {
             options.force = true;
-        } else if (arg == "--password" && i + 1 < argc) {
-            options.password = argv[++i];
+        } else if (arg == "--password-file" && i + 1 < argc) {
+            if (!readFile(argv[++i], options.password)) {
+                std::cerr << "lexo_makedb: cannot read the password file " << argv[i] << '\n';
+                return false;
+            }
+            if (options.password.ends_with('\n'))
+                options.password.pop_back();
+            if (options.password.ends_with('\r'))
+                options.password.pop_back();
         } else if (arg == "--password-env" && i + 1 < argc) {
-            // Keeps the key out of the process list of a build machine.
             const char *value = std::getenv(argv[++i]);
             options.password = value ? value : "";
         } else if (arg.rfind("--", 0) == 0) {
@@ -58,17 +77,6 @@ bool parseArguments(int argc, char **argv, Options &options)
         return false;
     options.output = positional.front();
     options.inputs.assign(positional.begin() + 1, positional.end());
-    return true;
-}
-
-bool readFile(const fs::path &path, std::string &text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
     return true;
 }
 
