@@ -43,6 +43,7 @@ public:
     void Import_BtnClick();
     void ShowExportCount(const QString &Text);
     void ShowImportCount(const QString &Text) override;
+    bool WindowClosed() override { return Closed; }
     QWidget *HostWindow() override { return this; }
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label10;
@@ -57,6 +58,9 @@ public:
         *MemoryHelp_Chk;
     ::OpenDialog OpenDialog;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void SetupControls();
     void SetupConnections();
@@ -66,6 +70,8 @@ private:
 
     std::unique_ptr<Ui::ImporterMain_Frm> ui;
     bool Working = false; // a click handler is running
+    bool Closed = false;  // the window was closed: the program is ending
+    QString LoadedFile;   // the user data file whose rows the import grid holds
 };
 
 // The program's window; null while there is none.
