@@ -288,7 +288,12 @@ void TMain_Frm::ShowExportCount(const QString &Text)
 void TMain_Frm::ShowImportCount(const QString &Text)
 {
     ImportCount_Lab->setText(Text);
+    // Repainting the grid costs several times the writing of a row: events run, and the
+    // window repaints, a few times a second rather than after every row.
+    if (ImportEvents.isValid() && !ImportEvents.hasExpired(ImportEventsEveryMs))
+        return;
     QCoreApplication::processEvents();
+    ImportEvents.start();
 }
 
 } // namespace importer

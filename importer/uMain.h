@@ -3,6 +3,7 @@
 #include "CommonDialogs.h"
 #include "ImporterHost.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
@@ -72,6 +73,8 @@ private:
     bool Working = false; // a click handler is running
     bool Closed = false;  // the window was closed: the program is ending
     QString LoadedFile;   // the user data file whose rows the import grid holds
+    QElapsedTimer ImportEvents; // since the progress last let events run
+    static constexpr qint64 ImportEventsEveryMs = 50;
 };
 
 // The program's window; null while there is none.

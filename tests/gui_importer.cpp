@@ -254,6 +254,8 @@ TEST_F(ImporterWindowTest, ExportsLoadsAndImportsIntoAFolderTypedByHand)
     EXPECT_EQ(messages.value(1),
               "User data has been imported to lexomantis new version in \n" + dir("new"));
     EXPECT_EQ(win->ImportCount_Lab->text(), "3  w3");
+    QCoreApplication::processEvents(); // the grid moves when events run, as the box's loop does
+    EXPECT_EQ(win->Import_DBGrid->currentIndex().row(), 2);
     EXPECT_EQ(queryValue(dir("new") + "/Lexomantis.dll", newKey,
                          "SELECT group_concat(Word || ShowCount || MemoryHelp, ',') FROM Words")
                   .toString(),
