@@ -99,9 +99,9 @@ std::string wordName(int i, std::mt19937 &random)
 // 30,000 words, the first 10,000 of them seen.
 void generateDatabase(const QString &path, std::vector<std::string> &words)
 {
+    // The source tree's, wherever the program runs (__FILE__ may be relative to the build).
     QFile schema(QString::fromStdString(
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "store" / "schema.sql")
-            .string()));
+        (std::filesystem::path(LEXO_SOURCE_DIR) / "store" / "schema.sql").string()));
     if (!schema.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read store/schema.sql");
     sqlite3 *db = bench::openKeyed(path, Key.toUtf8(), true);
