@@ -269,6 +269,7 @@ void TMain_Frm::Import_BtnClick()
     options.EnglishMeanings = EnglishMeanings_Chk->isChecked();
     options.NativeMeanings = NativeMeanings_Chk->isChecked();
     options.MemoryHelp = MemoryHelp_Chk->isChecked();
+    ImportEvents.invalidate(); // the first row shows at once
     Guarded([this, options] { DM->ImportUserData(NewDir_Edt->text(), options); });
 }
 

@@ -70,9 +70,9 @@ private:
     bool PickFolder(const QString &title, QLineEdit *edit);
 
     std::unique_ptr<Ui::ImporterMain_Frm> ui;
-    bool Working = false; // a click handler is running
-    bool Closed = false;  // the window was closed: the program is ending
-    QString LoadedFile;   // the user data file whose rows the import grid holds
+    bool Working = false;       // a click handler is running
+    bool Closed = false;        // the window was closed: the program is ending
+    QString LoadedFile;         // the user data file whose rows the import grid holds
     QElapsedTimer ImportEvents; // since the progress last let events run
     static constexpr qint64 ImportEventsEveryMs = 50;
 };

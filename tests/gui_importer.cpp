@@ -327,11 +327,10 @@ TEST_F(ImporterWindowTest, ARefusedFileLeavesTheBoxNamingTheRowsThatAreLoaded)
     ASSERT_FALSE(makeTestDatabase(dir("new"), newKey, {words(3, 0)}).isEmpty());
     const QString good = savePacket(dir("out") + "/good.udf", TDM::UserDataColumns(), userRows(2));
     // A sound data packet, but of other columns.
-    const QString other =
-        savePacket(dir("out") + "/other.udf",
-                   {{"Word", MemoryFieldType::UnicodeString, 64},
-                    {"Meaning", MemoryFieldType::UnicodeString, 510}},
-                   {{"w3", "a meaning"}});
+    const QString other = savePacket(dir("out") + "/other.udf",
+                                     {{"Word", MemoryFieldType::UnicodeString, 64},
+                                      {"Meaning", MemoryFieldType::UnicodeString, 510}},
+                                     {{"w3", "a meaning"}});
     showPage(1);
     const struct {
         QString file;
