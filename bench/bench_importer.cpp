@@ -1,8 +1,12 @@
 // The user data importer against the plainest use of the SQLite C API, on a generated word
 // database of 30,000 words:
-//   Merge:  a user data file of 10,000 rows (8,000 known words, 2,000 new) merged with all five
+//   Merge:  a user data file of 20,000 rows (16,000 known words, 4,000 new) merged with all five
 //           options, through TDM.ImportUserData / with an UPDATE and, when it changed nothing,
 //           an INSERT per row.
+//   Shown:  the same merge with the importer's window shown on its import page, the grid
+//           following the rows and the label counting them; its ratio is to the merge without
+//           a window (the store work alone). Offscreen unless QT_QPA_PLATFORM says otherwise
+//           (QT_QPA_PLATFORM=xcb DISPLAY=:N for a real X server).
 //   Export: the 10,000 seen words of an old database read and saved, through
 //           TDM.OpenOldDatabase + ExportUserData / with one SELECT and a file write.
 // Each merge starts from a fresh copy of the database. A summary of the medians and the ratio
@@ -14,11 +18,15 @@
 #include "DataPacket.h"
 #include "MessageBox.h"
 #include "importer/uDM.h"
+#include "importer/uMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -41,8 +49,8 @@ namespace
 
 const int WordCount = 30000;
 const int SeenCount = 10000;
-const int FileRows = 10000;
-const int NewWords = 2000;
+const int FileRows = 20000;
+const int NewWords = 4000;
 const QString Key = QString::fromLatin1(importer::DefaultDatabasePassword);
 
 QString BaseDir, WorkDir, OutDir, FilePath;
@@ -91,9 +99,9 @@ std::string wordName(int i, std::mt19937 &random)
 // 30,000 words, the first 10,000 of them seen.
 void generateDatabase(const QString &path, std::vector<std::string> &words)
 {
+    // The source tree's, wherever the program runs (__FILE__ may be relative to the build).
     QFile schema(QString::fromStdString(
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "store" / "schema.sql")
-            .string()));
+        (std::filesystem::path(LEXO_SOURCE_DIR) / "store" / "schema.sql").string()));
     if (!schema.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read store/schema.sql");
     sqlite3 *db = bench::openKeyed(path, Key.toUtf8(), true);
@@ -129,9 +137,10 @@ QVector<MemoryRow> fileRows(const std::vector<std::string> &words)
     std::mt19937 random(11);
     QVector<MemoryRow> rows;
     for (int i = 0; i < FileRows; ++i) {
-        const QString w = i < FileRows - NewWords
-                              ? QString::fromStdString(words[size_t(i) * 3 % words.size()])
-                              : QStringLiteral("newword%1").arg(i);
+        // Every third word, then the ones after them: no word twice.
+        const size_t known = (size_t(i) * 3 + size_t(i) * 3 / words.size()) % words.size();
+        const QString w = i < FileRows - NewWords ? QString::fromStdString(words[known])
+                                                  : QStringLiteral("newword%1").arg(i);
         auto maybe = [&](int every, bool chinese) {
             return i % every ? QVariant()
                              : QVariant(QString::fromStdString(randomText(random, 5, 80, chinese)));
@@ -173,6 +182,24 @@ void Importer_Merge(benchmark::State &state)
         dm.ImportUserData(WorkDir, {true, true, true, true, true});
     });
     state.counters["rows"] = FileRows;
+}
+
+void Importer_Shown(benchmark::State &state)
+{
+    importer::TMain_Frm window;
+    importer::TDM dm;
+    window.BindDataModule(&dm);
+    window.UserData_PC->setCurrentIndex(1);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        throw std::runtime_error("the window was not shown");
+    dm.LoadUserDataFile(FilePath);
+    timed(state, "Importer/Shown", freshCopy, [&] {
+        dm.ImportUserData(WorkDir, {true, true, true, true, true});
+        const QString last = QStringLiteral("%1  newword%2").arg(FileRows).arg(FileRows - 1);
+        if (window.ImportCount_Lab->text() != last)
+            throw std::runtime_error("the label did not reach the last row");
+    });
 }
 
 void Plain_Merge(benchmark::State &state)
@@ -298,6 +325,7 @@ int main(int argc, char **argv)
         int iterations;
     } benches[] = {{"Importer/Merge", Importer_Merge, 3},
                    {"Plain/Merge", Plain_Merge, 3},
+                   {"Importer/Shown", Importer_Shown, 3},
                    {"Importer/Export", Importer_Export, 5},
                    {"Plain/Export", Plain_Export, 5}};
     for (const auto &b : benches)
@@ -318,5 +346,10 @@ int main(int argc, char **argv)
         const double b = median(Seconds[std::string("Plain/") + op]) * 1e3;
         std::printf("%-8s %14.1f %14.1f %7.2fx\n", op, a, b, b > 0 ? a / b : 0.0);
     }
+    const double shown = median(Seconds["Importer/Shown"]) * 1e3;
+    const double alone = median(Seconds["Importer/Merge"]) * 1e3;
+    std::printf("\n%-8s %14s %14s %8s\n", "medians", "shown ms", "no window ms", "ratio");
+    std::printf("%-8s %14.1f %14.1f %7.2fx\n", "Merge", shown, alone,
+                alone > 0 ? shown / alone : 0.0);
     return 0;
 }

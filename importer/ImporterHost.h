@@ -14,6 +14,8 @@ public:
     virtual ~ImporterHost() = default;
     // Shows the progress text and lets pending window messages run.
     virtual void ShowImportCount(const QString &text) = 0;
+    // The learner closed the window: an import stops after the row just written.
+    virtual bool WindowClosed() { return false; }
     // Owner of the message boxes; may be null.
     virtual QWidget *HostWindow() = 0;
 };

@@ -288,9 +288,13 @@ void TDM::ImportUserData(const QString &Dir, TImportOptions Options)
                                    e.code());
                 }
             }
-            if (Main_FrmHost)
+            if (Main_FrmHost) {
                 Main_FrmHost->ShowImportCount(
                     QStringLiteral("%1  %2").arg(New_CDS->recNo()).arg(w));
+                // Closing the window ends the program: no further row, no message.
+                if (Main_FrmHost->WindowClosed())
+                    return;
+            }
             New_CDS->next();
         }
     }

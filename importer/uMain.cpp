@@ -6,6 +6,7 @@
 #include "ui_ImporterMain.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -248,7 +249,16 @@ void TMain_Frm::UserDataFile_BtnClick()
     if (!OpenDialog.Execute(this))
         return;
     UserDataFile_Edt->setText(OpenDialog.FileName);
-    Guarded([this] { DM->LoadUserDataFile(OpenDialog.FileName); });
+    Guarded([this] {
+        try {
+            DM->LoadUserDataFile(OpenDialog.FileName);
+        } catch (...) {
+            // A refused file loads nothing: the box names the rows an import would write.
+            UserDataFile_Edt->setText(DM->New_CDS->isActive() ? LoadedFile : QString());
+            throw;
+        }
+        LoadedFile = OpenDialog.FileName;
+    });
 }
 
 void TMain_Frm::Import_BtnClick()
@@ -259,7 +269,15 @@ void TMain_Frm::Import_BtnClick()
     options.EnglishMeanings = EnglishMeanings_Chk->isChecked();
     options.NativeMeanings = NativeMeanings_Chk->isChecked();
     options.MemoryHelp = MemoryHelp_Chk->isChecked();
+    ImportEvents.invalidate(); // the first row shows at once
     Guarded([this, options] { DM->ImportUserData(NewDir_Edt->text(), options); });
+}
+
+void TMain_Frm::closeEvent(QCloseEvent *event)
+{
+    // A running import sees this after its current row and stops; the program then ends.
+    Closed = true;
+    QWidget::closeEvent(event);
 }
 
 void TMain_Frm::ShowExportCount(const QString &Text)
@@ -271,7 +289,12 @@ void TMain_Frm::ShowExportCount(const QString &Text)
 void TMain_Frm::ShowImportCount(const QString &Text)
 {
     ImportCount_Lab->setText(Text);
+    // Repainting the grid costs several times the writing of a row: events run, and the
+    // window repaints, a few times a second rather than after every row.
+    if (ImportEvents.isValid() && !ImportEvents.hasExpired(ImportEventsEveryMs))
+        return;
     QCoreApplication::processEvents();
+    ImportEvents.start();
 }
 
 } // namespace importer

@@ -3,6 +3,7 @@
 #include "CommonDialogs.h"
 #include "ImporterHost.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
@@ -43,6 +44,7 @@ public:
     void Import_BtnClick();
     void ShowExportCount(const QString &Text);
     void ShowImportCount(const QString &Text) override;
+    bool WindowClosed() override { return Closed; }
     QWidget *HostWindow() override { return this; }
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label10;
@@ -57,6 +59,9 @@ public:
         *MemoryHelp_Chk;
     ::OpenDialog OpenDialog;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void SetupControls();
     void SetupConnections();
@@ -65,7 +70,11 @@ private:
     bool PickFolder(const QString &title, QLineEdit *edit);
 
     std::unique_ptr<Ui::ImporterMain_Frm> ui;
-    bool Working = false; // a click handler is running
+    bool Working = false;       // a click handler is running
+    bool Closed = false;        // the window was closed: the program is ending
+    QString LoadedFile;         // the user data file whose rows the import grid holds
+    QElapsedTimer ImportEvents; // since the progress last let events run
+    static constexpr qint64 ImportEventsEveryMs = 50;
 };
 
 // The program's window; null while there is none.

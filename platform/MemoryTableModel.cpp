@@ -10,7 +10,7 @@ MemoryTableModel::MemoryTableModel(MemoryTable *table, QObject *parent)
     : QAbstractTableModel(parent), m_table(table)
 {
     connect(table, &MemoryTable::tableChanged, this, &MemoryTableModel::reset);
-    connect(table, &MemoryTable::currentChanged, this, &MemoryTableModel::followCurrent);
+    connect(table, &MemoryTable::currentChanged, this, &MemoryTableModel::scheduleFollow);
     reset();
 }
 
@@ -65,8 +65,19 @@ void MemoryTableModel::applyWidths()
     }
 }
 
+void MemoryTableModel::scheduleFollow()
+{
+    // Selecting and scrolling costs more than a step of a walk over the rows: the views move
+    // once when events next run, to the row current then.
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QMetaObject::invokeMethod(this, &MemoryTableModel::followCurrent, Qt::QueuedConnection);
+}
+
 void MemoryTableModel::followCurrent()
 {
+    m_followPending = false;
     const int row = m_table ? m_table->currentRow() : -1;
     for (const QPointer<QTableView> &view : m_views) {
         if (!view || !view->selectionModel())

@@ -10,7 +10,7 @@ class QTableView;
 
 // Read-only grid model over an in-memory table, one column per DataColumn (every column of the
 // table when the list is empty). Reloads when the table changes and keeps attached views on
-// the table's current row.
+// the table's current row (a move of the row reaches them when events next run).
 class MemoryTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -33,6 +33,7 @@ public:
 private:
     void reset();
     void applyWidths();
+    void scheduleFollow();
     void followCurrent();
 
     QPointer<MemoryTable> m_table;
@@ -40,5 +41,6 @@ private:
     QVector<int> m_fieldIndex;
     QStringList m_titles;
     int m_rows = 0;
+    bool m_followPending = false;
     QList<QPointer<QTableView>> m_views;
 };

@@ -101,6 +101,13 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
         ASSERT_EQ(win->UserData_PC->currentIndex(), page);
     }
+    // Chooses a file through the file dialog, as the learner does on the import page.
+    void chooseFile(const QString &file)
+    {
+        nextFile = file;
+        click(win->UserDataFile_Btn);
+        nextFile.clear();
+    }
     void typeInto(QLineEdit *edit, const QString &text)
     {
         click(edit);
@@ -114,6 +121,27 @@ protected:
     QStringList messages, titles, filters;
     QString nextFolder, nextFile;
 };
+
+// Saves rows as a data packet with the given columns; returns the file name.
+QString savePacket(const QString &file, const QList<MemoryColumn> &columns,
+                   const QVector<MemoryRow> &rows)
+{
+    MemoryTable table;
+    table.setColumns(columns);
+    table.open(rows);
+    DataPacket::saveToFile(table, file);
+    return file;
+}
+
+// Rows w1..wN of the user data file: level A, shown 100 + i times, a note of their own.
+QVector<MemoryRow> userRows(int count)
+{
+    QVector<MemoryRow> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append({QStringLiteral("w%1").arg(i), "A", 100 + i, QVariant(), QVariant(),
+                     QStringLiteral("mine %1").arg(i)});
+    return rows;
+}
 
 } // namespace
 
@@ -228,6 +256,8 @@ TEST_F(ImporterWindowTest, ExportsLoadsAndImportsIntoAFolderTypedByHand)
     EXPECT_EQ(messages.value(1),
               "User data has been imported to lexomantis new version in \n" + dir("new"));
     EXPECT_EQ(win->ImportCount_Lab->text(), "3  w3");
+    QCoreApplication::processEvents(); // the grid moves when events run, as the box's loop does
+    EXPECT_EQ(win->Import_DBGrid->currentIndex().row(), 2);
     EXPECT_EQ(queryValue(dir("new") + "/Lexomantis.dll", newKey,
                          "SELECT group_concat(Word || ShowCount || MemoryHelp, ',') FROM Words")
                   .toString(),
@@ -357,4 +387,76 @@ TEST_F(ImporterWindowTest, GridModelsPassTheModelTester)
     EXPECT_FALSE(dm->New_DS->index(0, 3).data().isValid()); // null shows nothing
     dm->New_CDS->close();
     EXPECT_EQ(dm->New_DS->rowCount(), 0);
+}
+
+TEST_F(ImporterWindowTest, ARefusedFileLeavesTheBoxNamingTheRowsThatAreLoaded)
+{
+    ASSERT_FALSE(makeTestDatabase(dir("new"), newKey, {words(3, 0)}).isEmpty());
+    const QString good = savePacket(dir("out") + "/good.udf", TDM::UserDataColumns(), userRows(2));
+    // A sound data packet, but of other columns.
+    const QString other = savePacket(dir("out") + "/other.udf",
+                                     {{"Word", MemoryFieldType::UnicodeString, 64},
+                                      {"Meaning", MemoryFieldType::UnicodeString, 510}},
+                                     {{"w3", "a meaning"}});
+    showPage(1);
+    const struct {
+        QString file;
+        QString box; // what the box names afterwards
+        int rows;    // rows in the grid
+    } steps[] = {{other, "", 0}, {good, good, 2}, {other, good, 2}};
+    int refusals = 0;
+    for (const auto &step : steps) {
+        chooseFile(step.file);
+        EXPECT_EQ(win->UserDataFile_Edt->text().toStdString(), step.box.toStdString())
+            << step.file.toStdString();
+        EXPECT_EQ(win->Import_DBGrid->model()->rowCount(), step.rows);
+        refusals += step.file == other;
+        EXPECT_EQ(messages.size(), refusals);
+    }
+
+    typeInto(win->NewDir_Edt, dir("new"));
+    click(win->Import_Btn);
+    EXPECT_EQ(messages.value(refusals),
+              "User data has been imported to lexomantis new version in \n" + dir("new"));
+    EXPECT_EQ(queryValue(dir("new") + "/Lexomantis.dll", newKey,
+                         "SELECT group_concat(Word || ShowCount, ',') FROM Words")
+                  .toString(),
+              "w1101,w2102,w30");
+}
+
+TEST_F(ImporterWindowTest, ClosingTheWindowDuringAnImportStopsAfterTheRowAndEndsTheProgram)
+{
+    ASSERT_FALSE(makeTestDatabase(dir("new"), newKey, {words(20, 0)}).isEmpty());
+    showPage(1);
+    chooseFile(savePacket(dir("out") + "/Lexomantis.udf", TDM::UserDataColumns(), userRows(20)));
+    typeInto(win->NewDir_Edt, dir("new"));
+    click(win->MemoryHelp_Chk);
+
+    // The program's own event loop runs; the learner presses Import, and while the first row's
+    // progress lets events through, closes the window.
+    QTimer::singleShot(0, win.get(), [this] {
+        QTimer::singleShot(0, win.get(), [this] { win->close(); });
+        click(win->Import_Btn);
+    });
+    QTimer stuck; // only so that a program that never ends fails instead of hanging
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    stuck.start(60000);
+    EXPECT_EQ(QApplication::exec(), 0);
+
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The first row whole, the others as they were.
+    const QString db = dir("new") + "/Lexomantis.dll";
+    EXPECT_EQ(queryValue(db, newKey,
+                         "SELECT LearnLevel || ShowCount || MemoryHelp FROM Words "
+                         "WHERE Word = 'w1'")
+                  .toString(),
+              "A101mine 1");
+    EXPECT_EQ(queryValue(db, newKey,
+                         "SELECT count(*) FROM Words WHERE LearnLevel = 'B' AND ShowCount = 0 "
+                         "AND MemoryHelp = 'note ' || substr(Word, 2)")
+                  .toInt(),
+              19);
 }
