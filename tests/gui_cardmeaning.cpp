@@ -114,3 +114,19 @@ TEST_F(CardMeaningTest, ACardMadeShorterStillHoldsTheMeaning)
     expectInsideTheCard("shorter card");
     EXPECT_LT(shownSize(), size);
 }
+
+TEST_F(CardMeaningTest, ASmallerMeaningFontMovesTheRootMeaningsUpAlsoWhenTheCardShrankTheMeaning)
+{
+    startShown(QStringLiteral("[Run]\nRunTimes=3\nUseNativeDefinition=0\n[FormParam]\nWidth=904\nHeight=614\n"));
+    show(QStringLiteral("circumspect"));
+    ASSERT_LT(shownSize(), normalSize());
+    const int rootTop = win->Root1ShortMeanings_Lab->y();
+    const int smaller = normalSize() - 2;
+    FontDialog::setResponder([&](FontDialog &d) { return d.Font.setPointSize(smaller), true; });
+    win->Word_PC->setCurrentWidget(win->Config_TS);
+    QTest::mouseClick(win->MeaningsFont_Btn, Qt::LeftButton);
+    FontDialog::setResponder({});
+    EXPECT_EQ(win->BasicParams.WordMeaningsFont.Size, smaller);
+    EXPECT_LT(win->Root1ShortMeanings_Lab->y(), rootTop);
+    expectInsideTheCard("smaller font");
+}

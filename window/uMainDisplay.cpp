@@ -218,6 +218,9 @@ void TMain_Frm::SetWordFont(const QFont &Font, TColor Color, quint8 Charset)
 
 void TMain_Frm::SetWordMeaningsFont(const QFont &Font, TColor Color, quint8 Charset)
 {
+    // Measured in the learner's font: the card may show a long meaning smaller.
+    Meanings_Lab->setFont(LabelFont(Meanings_Lab));
+    Meanings_Lab->adjustSize();
     const int h = Meanings_Lab->height();
     SetLabelFont(Meanings_Lab, Font, Color, Charset);
     if (Meanings_Lab->text().isEmpty())
