@@ -46,8 +46,9 @@ void paintSwatch(QPushButton *button, TColor color)
 {
     const QColor swatch = ToQColor(ColorToRGB(color));
     const int luma = (299 * swatch.red() + 587 * swatch.green() + 114 * swatch.blue()) / 1000;
-    button->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                              .arg(swatch.name(), luma >= 128 ? QStringLiteral("black") : QStringLiteral("white")));
+    button->setStyleSheet(
+        QStringLiteral("background-color: %1; color: %2;")
+            .arg(swatch.name(), luma >= 128 ? QStringLiteral("black") : QStringLiteral("white")));
 }
 
 // Qt's font chooser is itself a dialog: Esc, or Enter in its lists, would close it alone and
@@ -55,7 +56,10 @@ void paintSwatch(QPushButton *button, TColor color)
 class EmbeddedFontChooser : public QFontDialog
 {
 public:
-    EmbeddedFontChooser(const QFont &font, QDialog *holder) : QFontDialog(font, holder), holder(holder) {}
+    EmbeddedFontChooser(const QFont &font, QDialog *holder)
+        : QFontDialog(font, holder), holder(holder)
+    {
+    }
 
 protected:
     void done(int result) override { holder->done(result); }

@@ -24,7 +24,8 @@ class CardMeaningTest : public WindowFixture
 protected:
     void startShown(const QString &settings)
     {
-        extraSql << QStringLiteral("UPDATE Words SET EnglishMeanings = '%1' WHERE Word = 'circumspect'")
+        extraSql << QStringLiteral(
+                        "UPDATE Words SET EnglishMeanings = '%1' WHERE Word = 'circumspect'")
                         .arg(kVeryLong);
         writeSettings(settings);
         start();
@@ -46,11 +47,13 @@ protected:
         const QRect card = win->MarkupWord_Pnl->rect();
         const QRect lines = win->Meanings_Lab->geometry();
         EXPECT_EQ(lines.height(), win->Meanings_Lab->sizeHint().height());
-        EXPECT_LE(lines.bottom(), card.bottom() - CardBottomMargin) << "card height " << card.height();
+        EXPECT_LE(lines.bottom(), card.bottom() - CardBottomMargin)
+            << "card height " << card.height();
         EXPECT_GE(lines.left(), 0);
         EXPECT_LE(lines.right(), card.right());
         EXPECT_GE(shownSize(), MinMeaningsPointSize);
-        EXPECT_EQ(win->Meanings_Lab->text().simplified(), win->Meanings_Lab->toolTip().simplified());
+        EXPECT_EQ(win->Meanings_Lab->text().simplified(),
+                  win->Meanings_Lab->toolTip().simplified());
     }
 };
 
@@ -96,16 +99,23 @@ TEST_P(LongMeaning, EndsInsideTheCardAndAShortOneKeepsItsSize)
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, LongMeaning,
-    ::testing::Values(MeaningCase{"FirstRunOn1024x768", {1024, 768}, "[Run]\nRunTimes=0\nUseNativeDefinition=0\n"},
-                      MeaningCase{"Width1020On1280x1024", {1280, 1024},
-                                  "[Run]\nRunTimes=3\nUseNativeDefinition=0\n[FormParam]\nWidth=1020\nHeight=614\n"},
-                      MeaningCase{"Width1280On1280x1024", {1280, 1024},
-                                  "[Run]\nRunTimes=3\nUseNativeDefinition=0\n[FormParam]\nWidth=1280\nHeight=614\n"}),
+    ::testing::Values(
+        MeaningCase{
+            "FirstRunOn1024x768", {1024, 768}, "[Run]\nRunTimes=0\nUseNativeDefinition=0\n"},
+        MeaningCase{
+            "Width1020On1280x1024",
+            {1280, 1024},
+            "[Run]\nRunTimes=3\nUseNativeDefinition=0\n[FormParam]\nWidth=1020\nHeight=614\n"},
+        MeaningCase{
+            "Width1280On1280x1024",
+            {1280, 1024},
+            "[Run]\nRunTimes=3\nUseNativeDefinition=0\n[FormParam]\nWidth=1280\nHeight=614\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CardMeaningTest, ACardMadeShorterStillHoldsTheMeaning)
 {
-    startShown(QStringLiteral("[Run]\nRunTimes=3\nUseNativeDefinition=0\n[FormParam]\nWidth=904\nHeight=614\n"));
+    startShown(QStringLiteral(
+        "[Run]\nRunTimes=3\nUseNativeDefinition=0\n[FormParam]\nWidth=904\nHeight=614\n"));
     show(QStringLiteral("accredit"));
     const int size = shownSize();
     // The learner pulls the middle splitter up: the card is scaled, not drawn again.
@@ -117,7 +127,8 @@ TEST_F(CardMeaningTest, ACardMadeShorterStillHoldsTheMeaning)
 
 TEST_F(CardMeaningTest, ASmallerMeaningFontMovesTheRootMeaningsUpAlsoWhenTheCardShrankTheMeaning)
 {
-    startShown(QStringLiteral("[Run]\nRunTimes=3\nUseNativeDefinition=0\n[FormParam]\nWidth=904\nHeight=614\n"));
+    startShown(QStringLiteral(
+        "[Run]\nRunTimes=3\nUseNativeDefinition=0\n[FormParam]\nWidth=904\nHeight=614\n"));
     show(QStringLiteral("circumspect"));
     ASSERT_LT(shownSize(), normalSize());
     const int rootTop = win->Root1ShortMeanings_Lab->y();

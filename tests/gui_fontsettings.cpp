@@ -173,8 +173,9 @@ TEST_F(FontSettingsTest, EscAndEnterCloseTheFontDialogAsCancelAndOk)
             // Whatever happens, the test goes on instead of hanging in a dialog left open.
             const auto leave = qScopeGuard([dialog] {
                 if (dialog->isVisible())
-                    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
-                                      Qt::LeftButton);
+                    QTest::mouseClick(
+                        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
+                        Qt::LeftButton);
             });
             auto *chooser = dialog->findChild<QFontDialog *>();
             ASSERT_TRUE(chooser);
@@ -234,14 +235,17 @@ TEST_F(FontSettingsTest, TheColourCaptionIsReadableOnEverySwatch)
             ASSERT_TRUE(colour);
             const QImage shot = colour->grab().toImage();
             const QColor back = ToQColor(ColorToRGB(swatch));
-            auto luma = [](QColor c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; };
+            auto luma = [](QColor c) {
+                return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
+            };
             // Inside the border only: the caption's pixels against the swatch.
             for (int y = 4; y < shot.height() - 4; ++y)
                 for (int x = 4; x < shot.width() - 4; ++x)
                     if (std::abs(luma(shot.pixelColor(x, y)) - luma(back)) >= 100)
                         ++contrasting;
-            QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
+                Qt::LeftButton);
         });
         FontDialog d;
         d.Color = swatch;

@@ -504,20 +504,24 @@ TEST_F(LayoutTest, F1OpensTheHelpPageOfTheSystemsLanguageOrSaysWhyNot)
         const char *name;
         int langId;
         bool chinese, english, englishOnly;
-        bool desktopOpens;  // else the desktop has no program for the page
-        const char *file;   // the page handed over, or named in the message
+        bool desktopOpens; // else the desktop has no program for the page
+        const char *file;  // the page handed over, or named in the message
         bool opened;
     };
     const Case cases[] = {
         {"Chinese system", 2052, true, true, false, true, "Help/LexomantisHelp_CN.htm", true},
-        {"Chinese system, English only", 2052, true, true, true, true, "Help/LexomantisHelp_EN.htm", true},
-        {"Chinese page missing", 2052, false, true, false, true, "Help/LexomantisHelp_EN.htm", true},
-        {"Traditional Chinese system", 1028, true, true, false, true, "Help/LexomantisHelp_EN.htm", true},
+        {"Chinese system, English only", 2052, true, true, true, true, "Help/LexomantisHelp_EN.htm",
+         true},
+        {"Chinese page missing", 2052, false, true, false, true, "Help/LexomantisHelp_EN.htm",
+         true},
+        {"Traditional Chinese system", 1028, true, true, false, true, "Help/LexomantisHelp_EN.htm",
+         true},
         {"English system", 1033, true, true, false, true, "Help/LexomantisHelp_EN.htm", true},
         {"no help at all", 2052, false, false, false, true, "Help/LexomantisHelp_EN.htm", false},
-        {"desktop cannot open the page", 1033, true, true, false, false, "Help/LexomantisHelp_EN.htm", false},
-        {"desktop cannot open the Chinese page", 2052, true, true, false, false, "Help/LexomantisHelp_CN.htm",
-         false},
+        {"desktop cannot open the page", 1033, true, true, false, false,
+         "Help/LexomantisHelp_EN.htm", false},
+        {"desktop cannot open the Chinese page", 2052, true, true, false, false,
+         "Help/LexomantisHelp_CN.htm", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -346,9 +346,10 @@ TEST_F(WordImportTest, ClearingAnEmptyImportEmptiesTheListThenReportsNoList)
 TEST_F(WordImportTest, TheClearedCountIsShownWhole)
 {
     // A shipped database holds tens of thousands of words, and clearing counts every row.
-    ASSERT_EQ(executeSql(db, Key,
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 23456) "
-                         "INSERT INTO Words (Word) SELECT 'w' || i FROM n"),
+    ASSERT_EQ(executeSql(
+                  db, Key,
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 23456) "
+                  "INSERT INTO Words (Word) SELECT 'w' || i FROM n"),
               QString());
     chooseTarget(2);
     click(w<QCheckBox>("ClearBeforeImport_Chk"));
@@ -361,7 +362,8 @@ TEST_F(WordImportTest, TheClearedCountIsShownWhole)
     const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
     const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), flags, text);
     EXPECT_TRUE(label->contentsRect().contains(needed))
-        << needed.width() << "x" << needed.height() << " in " << label->width() << "x" << label->height();
+        << needed.width() << "x" << needed.height() << " in " << label->width() << "x"
+        << label->height();
     EXPECT_TRUE(dlg->rect().contains(label->geometry()));
     for (const char *other : {"Label4", "Label3", "NewWords_Memo", "Tip_Memo"})
         EXPECT_FALSE(label->geometry().intersects(w<QWidget>(other)->geometry())) << other;
