@@ -72,6 +72,14 @@ void TWordImport_Frm::SetupControls()
         label->setFont(bold);
     for (QLabel *label : {ui->ListName_Lab, ui->Label2, ui->Label4, ui->Label3})
         label->adjustSize();
+    // "Cleared words: " and a count of tens of thousands outgrow the form's label: it takes the
+    // room up to the dialog's edge and, when that is not enough, a second line above the memo.
+    QLabel *progress = ui->Process_Lab;
+    const int progressLeft = qMax(progress->x(), ui->Label4->x() + ui->Label4->width());
+    progress->setGeometry(progressLeft, progress->y(), width() - 8 - progressLeft,
+                          ui->NewWords_Memo->y() - 2 - progress->y());
+    progress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    progress->setWordWrap(true);
     // The substitute for the form's font may be wider: a caption grows to the right, up to the
     // tip memo, rather than being cut.
     const int captionRight = ui->Tip_Memo->x() - 8;

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -42,10 +43,34 @@ FolderBrowser::Responder &folderResponder()
     return r;
 }
 
+// The caption stays readable on any swatch: black on light colours, white on dark ones.
 void paintSwatch(QPushButton *button, TColor color)
 {
-    button->setStyleSheet(QStringLiteral("background-color: %1;").arg(ToQColor(ColorToRGB(color)).name()));
+    const QColor swatch = ToQColor(ColorToRGB(color));
+    const int luma = (299 * swatch.red() + 587 * swatch.green() + 114 * swatch.blue()) / 1000;
+    button->setStyleSheet(
+        QStringLiteral("background-color: %1; color: %2;")
+            .arg(swatch.name(), luma >= 128 ? QStringLiteral("black") : QStringLiteral("white")));
 }
+
+// Qt's font chooser is itself a dialog: Esc, or Enter in its lists, would close it alone and
+// leave the window that holds it empty. Here they close that window, as Cancel and OK.
+class EmbeddedFontChooser : public QFontDialog
+{
+public:
+    EmbeddedFontChooser(const QFont &font, QDialog *holder)
+        : QFontDialog(font, holder), holder(holder)
+    {
+    }
+
+protected:
+    void done(int result) override { holder->done(result); }
+    // Unhandled keys go on to the holder, which knows its OK button.
+    void keyPressEvent(QKeyEvent *event) override { event->ignore(); }
+
+private:
+    QDialog *holder;
+};
 } // namespace
 
 void ColorDialog::setResponder(Responder r) { colorResponder() = std::move(r); }
@@ -92,7 +117,7 @@ bool FontDialog::run(QWidget *owner)
     // the learner knows shows the colour among its effects.
     QDialog dialog(owner);
     dialog.setWindowTitle(QObject::tr("Font"));
-    auto *fontWidget = new QFontDialog(Font, &dialog);
+    auto *fontWidget = new EmbeddedFontChooser(Font, &dialog);
     fontWidget->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fontWidget->setWindowFlags(Qt::Widget);
     // A face that is not installed shows as its substitute; OK without another pick keeps the
@@ -109,6 +134,8 @@ bool FontDialog::run(QWidget *owner)
         }
     });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    // The chooser's own hidden OK would otherwise stay the default, and Enter would press nothing.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto *bottom = new QHBoxLayout;

@@ -7,9 +7,12 @@
 
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -137,4 +140,116 @@ TEST_F(FontSettingsTest, OkWithoutAnotherPickKeepsAFaceThatIsNotInstalled)
     stop();
     start();
     EXPECT_EQ(win->BasicParams.WordFont.Name, QStringLiteral("DejaVu Serif"));
+}
+
+// Esc and Enter, pressed wherever the learner is in the real dialog, close the whole dialog as
+// Cancel and OK; the chooser never disappears from a dialog left open.
+TEST_F(FontSettingsTest, EscAndEnterCloseTheFontDialogAsCancelAndOk)
+{
+    struct Case {
+        const char *name;
+        bool inSizeBox; // else where the dialog puts the focus: the list of faces
+        Qt::Key key;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"Esc in the faces", false, Qt::Key_Escape, false},
+        {"Enter in the faces", false, Qt::Key_Return, true},
+        {"Esc in the size box", true, Qt::Key_Escape, false},
+        {"Enter in the size box", true, Qt::Key_Return, true},
+        {"keypad Enter in the size box", true, Qt::Key_Enter, true},
+    };
+    writeSettings(kFiveFonts);
+    startShown();
+    TFontParam expected = win->BasicParams.WordMeaningsFont;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool closed = false, chooserHidden = true;
+        QString family;
+        const int size = expected.Size + 3;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_TRUE(dialog);
+            // Whatever happens, the test goes on instead of hanging in a dialog left open.
+            const auto leave = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    QTest::mouseClick(
+                        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
+                        Qt::LeftButton);
+            });
+            auto *chooser = dialog->findChild<QFontDialog *>();
+            ASSERT_TRUE(chooser);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            if (c.inSizeBox) {
+                // The learner clicks into the size box and types another size.
+                QLineEdit *sizeBox = nullptr;
+                for (QLineEdit *edit : chooser->findChildren<QLineEdit *>())
+                    if (edit->text() == QString::number(expected.Size))
+                        sizeBox = edit;
+                ASSERT_TRUE(sizeBox);
+                QTest::mouseClick(sizeBox, Qt::LeftButton);
+                EXPECT_EQ(QApplication::focusWidget(), sizeBox);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QString::number(size));
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            }
+            family = chooser->currentFont().family();
+            QTest::keyClick(QApplication::focusWidget(), c.key,
+                            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            closed = !dialog->isVisible();
+            chooserHidden = chooser->isHidden();
+        });
+        click(win->MeaningsFont_Btn);
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(chooserHidden);
+        if (c.ok) {
+            expected.Name = family;
+            if (c.inSizeBox)
+                expected.Size = size;
+        }
+        EXPECT_EQ(win->BasicParams.WordMeaningsFont.Name, expected.Name);
+        EXPECT_EQ(win->BasicParams.WordMeaningsFont.Size, expected.Size);
+    }
+    win->close();
+    stop();
+    start();
+    EXPECT_EQ(win->BasicParams.WordMeaningsFont.Name, expected.Name);
+    EXPECT_EQ(win->BasicParams.WordMeaningsFont.Size, expected.Size);
+}
+
+// The colour button's caption stands out from its swatch, dark or light.
+TEST_F(FontSettingsTest, TheColourCaptionIsReadableOnEverySwatch)
+{
+    for (const TColor swatch : {TColor(clBlack), TColor(clWhite), TColor(clNavy), TColor(clYellow),
+                                TColor(0x808080), TColor(0x00FF00)}) {
+        SCOPED_TRACE(swatch);
+        int contrasting = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_TRUE(dialog);
+            QPushButton *colour = nullptr;
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Color..."))
+                    colour = b;
+            ASSERT_TRUE(colour);
+            const QImage shot = colour->grab().toImage();
+            const QColor back = ToQColor(ColorToRGB(swatch));
+            auto luma = [](QColor c) {
+                return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000;
+            };
+            // Inside the border only: the caption's pixels against the swatch.
+            for (int y = 4; y < shot.height() - 4; ++y)
+                for (int x = 4; x < shot.width() - 4; ++x)
+                    if (std::abs(luma(shot.pixelColor(x, y)) - luma(back)) >= 100)
+                        ++contrasting;
+            QTest::mouseClick(
+                dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel),
+                Qt::LeftButton);
+        });
+        FontDialog d;
+        d.Color = swatch;
+        EXPECT_FALSE(d.Execute(nullptr));
+        EXPECT_GE(contrasting, 20);
+    }
 }

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
+#include <optional>
 
 // The learner shapes the window: caption bar, compact mode, memos, grids, help.
 namespace
@@ -497,21 +498,30 @@ TEST_F(LayoutTest, TestItemsMemoCentresItsText)
 
 // --- help and the About links
 
-TEST_F(LayoutTest, F1OpensTheHelpPageOfTheSystemsLanguage)
+TEST_F(LayoutTest, F1OpensTheHelpPageOfTheSystemsLanguageOrSaysWhyNot)
 {
     struct Case {
         const char *name;
         int langId;
         bool chinese, english, englishOnly;
-        const char *opened; // "" when nothing is handed over
+        bool desktopOpens; // else the desktop has no program for the page
+        const char *file;  // the page handed over, or named in the message
+        bool opened;
     };
     const Case cases[] = {
-        {"Chinese system", 2052, true, true, false, "Help/LexomantisHelp_CN.htm"},
-        {"Chinese system, English only", 2052, true, true, true, "Help/LexomantisHelp_EN.htm"},
-        {"Chinese page missing", 2052, false, true, false, "Help/LexomantisHelp_EN.htm"},
-        {"Traditional Chinese system", 1028, true, true, false, "Help/LexomantisHelp_EN.htm"},
-        {"English system", 1033, true, true, false, "Help/LexomantisHelp_EN.htm"},
-        {"no help at all", 2052, false, false, false, ""},
+        {"Chinese system", 2052, true, true, false, true, "Help/LexomantisHelp_CN.htm", true},
+        {"Chinese system, English only", 2052, true, true, true, true, "Help/LexomantisHelp_EN.htm",
+         true},
+        {"Chinese page missing", 2052, false, true, false, true, "Help/LexomantisHelp_EN.htm",
+         true},
+        {"Traditional Chinese system", 1028, true, true, false, true, "Help/LexomantisHelp_EN.htm",
+         true},
+        {"English system", 1033, true, true, false, true, "Help/LexomantisHelp_EN.htm", true},
+        {"no help at all", 2052, false, false, false, true, "Help/LexomantisHelp_EN.htm", false},
+        {"desktop cannot open the page", 1033, true, true, false, false,
+         "Help/LexomantisHelp_EN.htm", false},
+        {"desktop cannot open the Chinese page", 2052, true, true, false, false,
+         "Help/LexomantisHelp_CN.htm", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,14 +537,22 @@ TEST_F(LayoutTest, F1OpensTheHelpPageOfTheSystemsLanguage)
         platform::setSystemDefaultLangIdOverride(c.langId);
         startShown();
         win->SetEnglishOnlyMode(c.englishOnly);
-        ShellRecorder shell;
+        std::optional<ShellRecorder> shell;
+        if (c.desktopOpens)
+            shell.emplace();
+        messages.clear();
         win->JumpTo_Edt->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
         QTest::mouseClick(win->Help_Btn, Qt::LeftButton);
-        const QString expected =
-            *c.opened ? dir() + QLatin1Char('/') + QLatin1String(c.opened) : QString();
-        EXPECT_EQ(shell.opened,
-                  expected.isEmpty() ? QStringList() : QStringList({expected, expected}));
+        const QString file = dir() + QLatin1Char('/') + QLatin1String(c.file);
+        if (shell) {
+            EXPECT_EQ(shell->opened, c.opened ? QStringList({file, file}) : QStringList());
+        }
+        // The learner is told, for each press, which file could not be opened.
+        EXPECT_EQ(messages.size(), c.opened ? 0 : 2);
+        for (const QString &message : messages)
+            EXPECT_TRUE(message.contains(QDir::toNativeSeparators(file))) << message.toStdString();
+        shell.reset();
         stop();
     }
 }

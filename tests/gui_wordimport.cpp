@@ -344,6 +344,32 @@ TEST_F(WordImportTest, ClearingAnEmptyImportEmptiesTheListThenReportsNoList)
     EXPECT_EQ(messages, QStringList({"There is no word list to import!"}));
 }
 
+TEST_F(WordImportTest, TheClearedCountIsShownWhole)
+{
+    // A shipped database holds tens of thousands of words, and clearing counts every row.
+    ASSERT_EQ(executeSql(
+                  db, Key,
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 23456) "
+                  "INSERT INTO Words (Word) SELECT 'w' || i FROM n"),
+              QString());
+    chooseTarget(2);
+    click(w<QCheckBox>("ClearBeforeImport_Chk"));
+    import();
+    const QString text = QStringLiteral("Cleared words: %1").arg(23456 + WordRows);
+    ASSERT_EQ(progress(), text);
+
+    // Every character lies inside the label, and the label inside the dialog, clear of the others.
+    QLabel *label = w<QLabel>("Process_Lab");
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), flags, text);
+    EXPECT_TRUE(label->contentsRect().contains(needed))
+        << needed.width() << "x" << needed.height() << " in " << label->width() << "x"
+        << label->height();
+    EXPECT_TRUE(dlg->rect().contains(label->geometry()));
+    for (const char *other : {"Label4", "Label3", "NewWords_Memo", "Tip_Memo"})
+        EXPECT_FALSE(label->geometry().intersects(w<QWidget>(other)->geometry())) << other;
+}
+
 TEST_F(WordImportTest, ClearingThenImportingLeavesOnlyTheNewList)
 {
     chooseTarget(2);

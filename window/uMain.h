@@ -301,8 +301,11 @@ private:
     // uMainDisplay.cpp: label colours and fonts keep the old platform's model (a colour per
     // font, a charset).
     TColor LabelColor(const QLabel *label) const;
+    // The font a label was given, which the card may draw smaller to fit a long meaning.
+    QFont LabelFont(const QLabel *label) const;
     void SetLabelFont(QLabel *label, const QFont &font, TColor color, quint8 charset);
     QHash<const QLabel *, TColor> FLabelColors;
+    QHash<const QLabel *, QFont> FLabelFonts;
     QHash<const QLabel *, quint8> FLabelCharsets;
     TColor FCardColor = clBlack;
 

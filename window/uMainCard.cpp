@@ -73,6 +73,7 @@ void TMain_Frm::ShowCurrentWord()
         LookupMorphemeMeanings(rich.Factors[i].Factor, rich.Factors[i].ShortMeaning, rich.Factors[i].Hint);
     }
     const bool englishForm = EnglishOnly || !HasChineseFonts;
+    Meanings_Lab->setFont(LabelFont(Meanings_Lab));
     ShowRichWord(RichWord_Lab, Root1ShortMeanings_Lab, Root2ShortMeanings_Lab, Meanings_Lab, rich,
                  RichWordFormat, englishForm);
 }
@@ -250,6 +251,11 @@ void TMain_Frm::MarkupWord_PnlResize()
         ShowCurrentWord();
     } else {
         ScaleWordPanel();
+        // The word stays as drawn, but the meaning must still end inside the resized card.
+        if (!Meanings_Lab->text().isEmpty()) {
+            Meanings_Lab->setFont(LabelFont(Meanings_Lab));
+            LayOutMeanings(Meanings_Lab, RichWord_Lab->x(), RichWord_Lab->width());
+        }
     }
     UpdateWordLevelFrame(QString());
     RememberPanelSizes();

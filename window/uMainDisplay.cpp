@@ -14,9 +14,15 @@ TColor TMain_Frm::LabelColor(const QLabel *label) const
     return FLabelColors.value(label, clWindowText);
 }
 
+QFont TMain_Frm::LabelFont(const QLabel *label) const
+{
+    return FLabelFonts.value(label, label->font());
+}
+
 void TMain_Frm::SetLabelFont(QLabel *label, const QFont &font, TColor color, quint8 charset)
 {
     label->setFont(font);
+    FLabelFonts.insert(label, font);
     FLabelColors.insert(label, color);
     FLabelCharsets.insert(label, charset);
     QPalette pal = label->palette();
@@ -122,7 +128,7 @@ void TMain_Frm::PhoneticBracketFont_BtnClick()
 
 void TMain_Frm::MeaningsFont_BtnClick()
 {
-    FontDialog.Font = Meanings_Lab->font();
+    FontDialog.Font = LabelFont(Meanings_Lab);
     FontDialog.Color = LabelColor(Meanings_Lab);
     FontDialog.Charset = FLabelCharsets.value(Meanings_Lab, 1);
     if (FontDialog.Execute(this)) {
@@ -155,7 +161,7 @@ void TMain_Frm::SetEnglishOnlyMode(bool E)
         w->setVisible(!E);
     for (QTableView *grid : {Root_DBGrid, RootWord_DBGrid, SearchWord_DBGrid, SameRootWord_DBGRID})
         grid->setColumnHidden(1, !N);
-    QFont f = Meanings_Lab->font();
+    QFont f = LabelFont(Meanings_Lab);
     f.setPointSize(BasicParams.WordMeaningsFont.Size);
     if (!N) {
         ExportPattern_Memo->setPlainText(QStringLiteral("Word  EnglishDefinition"));
@@ -212,6 +218,9 @@ void TMain_Frm::SetWordFont(const QFont &Font, TColor Color, quint8 Charset)
 
 void TMain_Frm::SetWordMeaningsFont(const QFont &Font, TColor Color, quint8 Charset)
 {
+    // Measured in the learner's font: the card may show a long meaning smaller.
+    Meanings_Lab->setFont(LabelFont(Meanings_Lab));
+    Meanings_Lab->adjustSize();
     const int h = Meanings_Lab->height();
     SetLabelFont(Meanings_Lab, Font, Color, Charset);
     if (Meanings_Lab->text().isEmpty())

@@ -3,6 +3,7 @@
 #include "uTools.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLayout>
@@ -350,14 +351,17 @@ void TMain_Frm::ShowHelp()
     // page too: a compiled help file has no viewer on most desktops.
     const QString chinese = QStringLiteral("Help/LexomantisHelp_CN.htm");
     const QString english = QStringLiteral("Help/LexomantisHelp_EN.htm");
-    QString file;
-    if (IsSimplifiedChineseSystem() && QFileInfo::exists(chinese) && !EnglishOnly)
-        file = chinese;
-    else if (QFileInfo::exists(english))
-        file = english;
-    if (file.isEmpty())
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    const bool native = IsSimplifiedChineseSystem() && QFileInfo::exists(chinese) && !EnglishOnly;
+    const QString path = QFileInfo(native ? chinese : english).absoluteFilePath();
+    // Nothing else tells the learner why no help came up.
+    QString reason;
+    if (!QFileInfo::exists(path))
+        reason = QStringLiteral("the file is missing");
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        reason = QStringLiteral("no program on this desktop opens it");
+    if (!reason.isEmpty())
+        ShowInfoMessage(QStringLiteral("Cannot open the help file \"%1\": %2.")
+                            .arg(QDir::toNativeSeparators(path), reason));
 }
 
 void TMain_Frm::About_URL_LabClick()

@@ -300,12 +300,34 @@ void ShowRichWord(MarkupLabel *richWordLabel, QLabel *root1Label, QLabel *root2L
         caption = richWord.NativeMeanings;
     meaningsLabel->setTextFormat(Qt::PlainText);
     meaningsLabel->setToolTip(ForDisplay(richWord.EnglishMeanings));
-    SetAutoSizedText(meaningsLabel, caption);
-    if (meaningsLabel->width() > W)
-        SetAutoSizedText(meaningsLabel, BreakLineInMiddle(caption));
-    // Halves still wider than the card: as many lines as it takes, 5 pixels clear of each edge.
-    if (meaningsLabel->width() > W)
-        SetAutoSizedText(meaningsLabel, BreakLinesToWidth(caption, meaningsLabel->fontMetrics(), W - 10));
+    meaningsLabel->setProperty(MeaningsCaptionProperty, caption);
+    LayOutMeanings(meaningsLabel, L, W);
+}
 
-    MoveLeft(meaningsLabel, std::max(5, L + W / 2 - meaningsLabel->width() / 2));
+void LayOutMeanings(QLabel *meaningsLabel, int L, int W)
+{
+    const QString caption = meaningsLabel->property(MeaningsCaptionProperty).toString();
+    auto layOut = [&] {
+        SetAutoSizedText(meaningsLabel, caption);
+        if (meaningsLabel->width() > W)
+            SetAutoSizedText(meaningsLabel, BreakLineInMiddle(caption));
+        // Halves still wider than the card: as many lines as it takes, 5 pixels clear of each edge.
+        if (meaningsLabel->width() > W)
+            SetAutoSizedText(meaningsLabel,
+                             BreakLinesToWidth(caption, meaningsLabel->fontMetrics(), W - 10));
+        MoveLeft(meaningsLabel, std::max(5, L + W / 2 - meaningsLabel->width() / 2));
+    };
+    layOut();
+    const QWidget *card = meaningsLabel->parentWidget();
+    if (!card)
+        return;
+    // Lines that would run past the card's bottom edge get smaller type, as far as it stays
+    // readable.
+    const int room = card->height() - CardBottomMargin - meaningsLabel->y();
+    QFont font = meaningsLabel->font();
+    while (meaningsLabel->height() > room && font.pointSize() > MinMeaningsPointSize) {
+        font.setPointSize(font.pointSize() - 1);
+        meaningsLabel->setFont(font);
+        layOut();
+    }
 }

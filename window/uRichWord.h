@@ -57,6 +57,17 @@ void ShowRichWord(MarkupLabel *richWordLabel, QLabel *root1Label, QLabel *root2L
                   QLabel *meaningsLabel, const TRichWord &richWord, const TRichWordFormat &format,
                   bool englishOnly);
 
+// The meaning label keeps the caption that ShowRichWord chose under this property.
+constexpr const char *MeaningsCaptionProperty = "meaningsCaption";
+// A long meaning is made smaller down to this size, and kept this far above the card's bottom
+// edge (where the level frame lies).
+constexpr int MinMeaningsPointSize = 9;
+constexpr int CardBottomMargin = 5;
+// Breaks the meaning into lines that fit the word's width W, centres it under the word (whose
+// left is L) and, when its lines run below the card, makes its font smaller step by step. The
+// caller gives the label its own font first.
+void LayOutMeanings(QLabel *meaningsLabel, int L, int W);
+
 // Not found: before and found empty, after the whole text.
 void SplitAtFactor(const QString &text, const QString &factor, QString &before, QString &found,
                    QString &after);
