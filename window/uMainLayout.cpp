@@ -56,6 +56,22 @@ void TMain_Frm::ConnectLayoutControls()
     QTextOption centred = TestItems_Memo->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);
     TestItems_Memo->document()->setDefaultTextOption(centred);
+    SetPanelMinimumsFromContents();
+}
+
+// Panels that place their controls by position have no minimum size of their own, so the
+// scroll area of their page would squeeze them instead of scrolling them on a small screen.
+void TMain_Frm::SetPanelMinimumsFromContents()
+{
+    constexpr int margin = 8;
+    for (QWidget *panel : {WordLeft_Pnl, SearchDetail_Pnl, Edit_Pnl, About_Pnl}) {
+        const QRect r = panel->childrenRect();
+        panel->setMinimumSize(std::max(panel->minimumWidth(), r.right() + 1 + margin),
+                              std::max(panel->minimumHeight(), r.bottom() + 1 + margin));
+    }
+    // The memos' widths follow the detail panel, so only its height has a floor: the form's
+    // lowest memo.
+    Example_Panel->setMinimumHeight(SynonymWords_DBMemo->geometry().bottom() + 1 + margin);
 }
 
 // A data grid: one line per row at the usual row height, long texts cut with an ellipsis and
@@ -122,12 +138,18 @@ void TMain_Frm::Extension_ChkClick()
 
 void TMain_Frm::WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint GlobalPos)
 {
-    Q_UNUSED(Button);
-    QWindow *w = windowHandle();
-    if (w && w->startSystemMove())
-        return;
-    // No window manager move here: the window follows the mouse until the release.
+    FWindowDragSource = nullptr;
+    // The window manager's move follows the left button only and ends on that button's release:
+    // started by another button it would go on after the learner let go.
+    if (Button == Qt::LeftButton) {
+        QWindow *w = windowHandle();
+        if (w && w->startSystemMove())
+            return;
+    }
+    // Otherwise the window follows the mouse until this button is released, always at the
+    // distance of this press, so it moves exactly as far as the pointer does.
     FWindowDragSource = Sender;
+    FWindowDragButton = Button;
     FWindowDragOffset = GlobalPos - pos();
 }
 
@@ -143,17 +165,19 @@ bool TMain_Frm::WindowDragEvent(QObject *watched, QEvent *event)
         return false;
     auto *me = static_cast<QMouseEvent *>(event);
     const QPoint global = me->globalPosition().toPoint();
-    if (FWindowDragSource) {
+    if (FWindowDragSource && t != QEvent::MouseButtonPress) {
         if (watched != FWindowDragSource)
             return false;
         if (t == QEvent::MouseMove)
             move(global - FWindowDragOffset);
-        else if (t == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton)
+        else if (me->button() == FWindowDragButton)
             FWindowDragSource = nullptr;
         return true;
     }
+    // A press starts afresh: a drag whose release went elsewhere must not lend it its distance.
     if (t != QEvent::MouseButtonPress)
         return false;
+    FWindowDragSource = nullptr;
     // The side panels answer any button on their free surface; the top strip is a caption, which
     // the left button drags.
     if (watched == WordNav_Pnl || watched == WordSet_Pnl) {
