@@ -93,6 +93,20 @@ TEST_F(WindowGeometryTest, DragMovesTheWindowByThePointersTravelWhateverCameBefo
     drag(win->WordNav_Pnl, Qt::LeftButton, {60, 100}, {40, 40});
     EXPECT_EQ(win->pos() - before, QPoint(40, 40));
 
+    // A window made anew may be placed elsewhere than Qt last heard; the press's screen point
+    // tells where it really is, and the drag moves it on from there.
+    const QPoint elsewhere(145, 155);
+    const QPoint at(60, 100);
+    const QRect real = win->geometry().translated(elsewhere);
+    const QPoint pressed = win->WordNav_Pnl->mapToGlobal(at) + elsewhere;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(pressed), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QCoreApplication::sendEvent(win->WordNav_Pnl, &press);
+    QTest::mouseMove(win->WordNav_Pnl, win->WordNav_Pnl->mapFromGlobal(pressed + QPoint(40, 40)));
+    QTest::mouseRelease(win->WordNav_Pnl, Qt::LeftButton, {},
+                        win->WordNav_Pnl->mapFromGlobal(pressed + QPoint(40, 40)));
+    EXPECT_EQ(win->geometry(), real.translated(40, 40));
+
     // A drag whose release went to another window (a grab, a popup) lends nothing to the next
     // press: the window moves by that drag's travel only.
     QTest::mousePress(win->WordSet_Pnl, Qt::RightButton, {}, {100, 4});

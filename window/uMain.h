@@ -221,7 +221,7 @@ public:
     // --- window layout and help (uMainLayout.cpp) ---------------------------------------------
     void ShowTitle_ChkClick();
     void Extension_ChkClick();
-    void WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint GlobalPos);
+    void WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint Pos, QPoint GlobalPos);
     bool IsCaptionPoint(QPoint ClientPos) const; // the top strip answers as a caption
     void Splitter_MidMoved();
     void Example_PanelResize();

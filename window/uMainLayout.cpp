@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
@@ -136,21 +137,30 @@ void TMain_Frm::Extension_ChkClick()
     }
 }
 
-void TMain_Frm::WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint GlobalPos)
+void TMain_Frm::WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint Pos,
+                                     QPoint GlobalPos)
 {
     FWindowDragSource = nullptr;
-    // The window manager's move follows the left button only and ends on that button's release:
-    // started by another button it would go on after the learner let go.
-    if (Button == Qt::LeftButton) {
-        QWindow *w = windowHandle();
-        if (w && w->startSystemMove())
+    // After the window was made anew (the caption bar hidden or shown) Qt may hold a stale place
+    // for it; the press's screen point is the true one. Both moves below measure from that place.
+    // (A pixel or two is rounding on a scaled screen.)
+    const QPoint stale = Sender->mapToGlobal(Pos) - GlobalPos;
+    if (stale.manhattanLength() > 2)
+        setGeometry(geometry().translated(-stale));
+    // The window follows the mouse itself until this button is released, always at the distance
+    // of this press, so it moves exactly as far as the pointer does. A window manager's move would
+    // follow the left button only, and one asked for by a quick click, released before the
+    // manager took the mouse, would carry the window on until the next click. Only where the
+    // program cannot place its windows (Wayland) is the move the compositor's, by the left button.
+    if (Button == Qt::LeftButton &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (QWindow *w = windowHandle(); w && w->startSystemMove())
             return;
     }
-    // Otherwise the window follows the mouse until this button is released, always at the
-    // distance of this press, so it moves exactly as far as the pointer does.
     FWindowDragSource = Sender;
     FWindowDragButton = Button;
-    FWindowDragOffset = GlobalPos - pos();
+    // Measured from the client area: the frame's size may be stale just as the place was.
+    FWindowDragOffset = GlobalPos - geometry().topLeft();
 }
 
 bool TMain_Frm::IsCaptionPoint(QPoint ClientPos) const
@@ -169,7 +179,7 @@ bool TMain_Frm::WindowDragEvent(QObject *watched, QEvent *event)
         if (watched != FWindowDragSource)
             return false;
         if (t == QEvent::MouseMove)
-            move(global - FWindowDragOffset);
+            setGeometry(QRect(global - FWindowDragOffset, size()));
         else if (me->button() == FWindowDragButton)
             FWindowDragSource = nullptr;
         return true;
@@ -186,12 +196,13 @@ bool TMain_Frm::WindowDragEvent(QObject *watched, QEvent *event)
         QWidget *child = static_cast<QWidget *>(watched)->childAt(me->position().toPoint());
         if (child && !qobject_cast<QLabel *>(child))
             return false;
-        WordSet_PnlMouseDown(static_cast<QWidget *>(watched), me->button(), global);
+        WordSet_PnlMouseDown(static_cast<QWidget *>(watched), me->button(),
+                             me->position().toPoint(), global);
         return true;
     }
     if (watched == Splitter && me->button() == Qt::LeftButton &&
         IsCaptionPoint(mapFromGlobal(global))) {
-        WordSet_PnlMouseDown(Splitter, me->button(), global);
+        WordSet_PnlMouseDown(Splitter, me->button(), me->position().toPoint(), global);
         return true;
     }
     return false;
