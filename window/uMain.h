@@ -341,7 +341,7 @@ private:
     int FSplitterDragY = 0;
     int FSplitterStartHeight = 0;
     bool FPageChangeByProgram = false;
-    QWidget *FWindowDragSource = nullptr; // the window follows the mouse where the platform cannot move it
+    QWidget *FWindowDragSource = nullptr; // the panel whose press the window follows
     Qt::MouseButton FWindowDragButton = Qt::NoButton;
     QPoint FWindowDragOffset;
 
