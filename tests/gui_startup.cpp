@@ -734,6 +734,8 @@ INSTANTIATE_TEST_SUITE_P(, TipOfTheDay,
 TEST_F(StartupTest, WindowIsCentredOnTheScreenAtItsFirstShowing)
 {
     writeSettings(QStringLiteral("[Run]\nRunTimes=4\nShowTipAtStartUp=0\n"));
+    // The window fits itself to the screen it is centred on.
+    screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     start();
     win->show();
     QCoreApplication::processEvents();

@@ -217,6 +217,14 @@ QSize TMain_Frm::ScreenSize() const
     return screen ? screen->geometry().size() : QSize(1280, 1024);
 }
 
+QSize TMain_Frm::AvailableSize() const
+{
+    if (ScreenSizeForTesting.isValid())
+        return ScreenSizeForTesting;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : ScreenSize();
+}
+
 void TMain_Frm::SetInitialWindowSize(bool FirstRun, int Width, int Height)
 {
     const QSize screen = ScreenSize();
@@ -229,14 +237,62 @@ void TMain_Frm::SetInitialWindowSize(bool FirstRun, int Width, int Height)
         else
             w = 737, h = 496;
     } else {
-        w = std::min(Width, screen.width());
-        h = std::min(Height, screen.height());
+        w = Width;
+        h = Height;
     }
-    resize(w, h);
-    const int clientHeight = h;
+    // Frame included, the window starts inside the part of the screen that panels leave free.
+    const QSize area = AvailableSize();
+    FStartOuterSize = QSize(std::min(w, area.width()), std::min(h, area.height()));
+    FitStartSizeToFrame();
+}
+
+// The sizes are the window's outer size; the client area gets what the frame leaves. Before the
+// window manager has framed the window its frame is not known, so this runs again once it is.
+void TMain_Frm::FitStartSizeToFrame()
+{
+    const QMargins m = FFrameMargins;
+    const int clientHeight = FStartOuterSize.height() - m.top() - m.bottom();
+    resize(FStartOuterSize.width() - m.left() - m.right(), clientHeight);
     const bool extension = clientHeight - Main_Pnl->height() - Splitter_Mid->height() -
                                PageBottom_Line->height() > 10;
     Extension_Chk->setChecked(extension);
+}
+
+void TMain_Frm::NoteFrameMargins()
+{
+    // A hidden window's frame is not the one the learner sees (the window manager may have
+    // taken it away), so only a shown window tells it.
+    if (!isVisible())
+        return;
+    const QRect f = frameGeometry();
+    const QRect g = geometry();
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                     f.bottom() - g.bottom());
+    if (m == FFrameMargins)
+        return;
+    FFrameMargins = m;
+    if (FStartSizeFitted || m.isNull())
+        return;
+    FStartSizeFitted = true;
+    // Not from within the event that told the frame: resizing there would reenter the layout.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FitStartSizeToFrame();
+            CentreOnScreen();
+        },
+        Qt::QueuedConnection);
+}
+
+void TMain_Frm::CentreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+         area.y() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
 void TMain_Frm::FormShow()
@@ -322,8 +378,9 @@ void TMain_Frm::FormDestroy()
 
 void TMain_Frm::SaveSettings()
 {
-    BasicParams.Width = width();
-    BasicParams.Height = height();
+    // The outer size, as the window last showed it with its frame.
+    BasicParams.Width = width() + FFrameMargins.left() + FFrameMargins.right();
+    BasicParams.Height = height() + FFrameMargins.top() + FFrameMargins.bottom();
     if (Word_DM && Word_DM->Word_Q->isActive())
         BasicParams.LastWord = Word_DM->Word_Q->isEmpty() ? QString()
                                                           : Word_DM->Word_Q->asString(QStringLiteral("Word"));
@@ -333,14 +390,11 @@ void TMain_Frm::SaveSettings()
 void TMain_Frm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    NoteFrameMargins();
     if (!FShownOnce) {
         FShownOnce = true;
         // Centred on the screen at its first showing.
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - frameGeometry().width()) / 2,
-                 area.y() + (area.height() - frameGeometry().height()) / 2);
-        }
+        CentreOnScreen();
         FormShow();
         // Activation follows the first showing; later activations (after a modal box) do not
         // bring the tip back.
@@ -358,6 +412,9 @@ void TMain_Frm::changeEvent(QEvent *event)
 
 bool TMain_Frm::event(QEvent *event)
 {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::ActivationChange)
+        NoteFrameMargins();
     if (event->type() == PointAtSelectWordsEvent::type()) {
         WMPointAtSelectWords();
         return true;

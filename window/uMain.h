@@ -84,7 +84,7 @@ public:
     void WMPointAtSelectWords();
     void RememberPanelSizes();
     void LayoutDetailMemos();
-    // The screen size that start-up fits the window to; tests set their own.
+    // The screen size that start-up fits the window to (also its free area); tests set their own.
     static inline QSize ScreenSizeForTesting;
 
     // --- the word card (uMainCard.cpp) ---------------------------------------------------
@@ -221,7 +221,7 @@ public:
     // --- window layout and help (uMainLayout.cpp) ---------------------------------------------
     void ShowTitle_ChkClick();
     void Extension_ChkClick();
-    void WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint GlobalPos);
+    void WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint Pos, QPoint GlobalPos);
     bool IsCaptionPoint(QPoint ClientPos) const; // the top strip answers as a caption
     void Splitter_MidMoved();
     void Example_PanelResize();
@@ -278,6 +278,13 @@ protected:
 private:
     // uMain.cpp
     QSize ScreenSize() const;
+    QSize AvailableSize() const; // the screen less its panels
+    void FitStartSizeToFrame();
+    void NoteFrameMargins();
+    void CentreOnScreen();
+    QSize FStartOuterSize;   // the window's outer size at start
+    QMargins FFrameMargins;  // the frame as the shown window last had it
+    bool FStartSizeFitted = false;
     // The private message posted to itself after activation.
     static constexpr int WM_POINT_AT_SELECT_WORDS = 0x8001;
     bool FShownOnce = false;
@@ -328,6 +335,7 @@ private:
 
     // uMainLayout.cpp
     void ConnectLayoutControls();
+    void SetPanelMinimumsFromContents();
     bool LayoutEvent(QObject *watched, QEvent *event); // true: the event is consumed
     bool SplitterMidEvent(QEvent *event);
     bool WindowDragEvent(QObject *watched, QEvent *event);
@@ -336,7 +344,8 @@ private:
     int FSplitterDragY = 0;
     int FSplitterStartHeight = 0;
     bool FPageChangeByProgram = false;
-    QWidget *FWindowDragSource = nullptr; // the window follows the mouse where the platform cannot move it
+    QWidget *FWindowDragSource = nullptr; // the panel whose press the window follows
+    Qt::MouseButton FWindowDragButton = Qt::NoButton;
     QPoint FWindowDragOffset;
 
     // uMainMemos.cpp

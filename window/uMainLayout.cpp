@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
@@ -57,6 +58,22 @@ void TMain_Frm::ConnectLayoutControls()
     QTextOption centred = TestItems_Memo->document()->defaultTextOption();
     centred.setAlignment(Qt::AlignHCenter);
     TestItems_Memo->document()->setDefaultTextOption(centred);
+    SetPanelMinimumsFromContents();
+}
+
+// Panels that place their controls by position have no minimum size of their own, so the
+// scroll area of their page would squeeze them instead of scrolling them on a small screen.
+void TMain_Frm::SetPanelMinimumsFromContents()
+{
+    constexpr int margin = 8;
+    for (QWidget *panel : {WordLeft_Pnl, SearchDetail_Pnl, Edit_Pnl, About_Pnl}) {
+        const QRect r = panel->childrenRect();
+        panel->setMinimumSize(std::max(panel->minimumWidth(), r.right() + 1 + margin),
+                              std::max(panel->minimumHeight(), r.bottom() + 1 + margin));
+    }
+    // The memos' widths follow the detail panel, so only its height has a floor: the form's
+    // lowest memo.
+    Example_Panel->setMinimumHeight(SynonymWords_DBMemo->geometry().bottom() + 1 + margin);
 }
 
 // A data grid: one line per row at the usual row height, long texts cut with an ellipsis and
@@ -121,15 +138,30 @@ void TMain_Frm::Extension_ChkClick()
     }
 }
 
-void TMain_Frm::WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint GlobalPos)
+void TMain_Frm::WordSet_PnlMouseDown(QWidget *Sender, Qt::MouseButton Button, QPoint Pos,
+                                     QPoint GlobalPos)
 {
-    Q_UNUSED(Button);
-    QWindow *w = windowHandle();
-    if (w && w->startSystemMove())
-        return;
-    // No window manager move here: the window follows the mouse until the release.
+    FWindowDragSource = nullptr;
+    // After the window was made anew (the caption bar hidden or shown) Qt may hold a stale place
+    // for it; the press's screen point is the true one. Both moves below measure from that place.
+    // (A pixel or two is rounding on a scaled screen.)
+    const QPoint stale = Sender->mapToGlobal(Pos) - GlobalPos;
+    if (stale.manhattanLength() > 2)
+        setGeometry(geometry().translated(-stale));
+    // The window follows the mouse itself until this button is released, always at the distance
+    // of this press, so it moves exactly as far as the pointer does. A window manager's move would
+    // follow the left button only, and one asked for by a quick click, released before the
+    // manager took the mouse, would carry the window on until the next click. Only where the
+    // program cannot place its windows (Wayland) is the move the compositor's, by the left button.
+    if (Button == Qt::LeftButton &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (QWindow *w = windowHandle(); w && w->startSystemMove())
+            return;
+    }
     FWindowDragSource = Sender;
-    FWindowDragOffset = GlobalPos - pos();
+    FWindowDragButton = Button;
+    // Measured from the client area: the frame's size may be stale just as the place was.
+    FWindowDragOffset = GlobalPos - geometry().topLeft();
 }
 
 bool TMain_Frm::IsCaptionPoint(QPoint ClientPos) const
@@ -144,17 +176,19 @@ bool TMain_Frm::WindowDragEvent(QObject *watched, QEvent *event)
         return false;
     auto *me = static_cast<QMouseEvent *>(event);
     const QPoint global = me->globalPosition().toPoint();
-    if (FWindowDragSource) {
+    if (FWindowDragSource && t != QEvent::MouseButtonPress) {
         if (watched != FWindowDragSource)
             return false;
         if (t == QEvent::MouseMove)
-            move(global - FWindowDragOffset);
-        else if (t == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton)
+            setGeometry(QRect(global - FWindowDragOffset, size()));
+        else if (me->button() == FWindowDragButton)
             FWindowDragSource = nullptr;
         return true;
     }
+    // A press starts afresh: a drag whose release went elsewhere must not lend it its distance.
     if (t != QEvent::MouseButtonPress)
         return false;
+    FWindowDragSource = nullptr;
     // The side panels answer any button on their free surface; the top strip is a caption, which
     // the left button drags.
     if (watched == WordNav_Pnl || watched == WordSet_Pnl) {
@@ -163,12 +197,13 @@ bool TMain_Frm::WindowDragEvent(QObject *watched, QEvent *event)
         QWidget *child = static_cast<QWidget *>(watched)->childAt(me->position().toPoint());
         if (child && !qobject_cast<QLabel *>(child))
             return false;
-        WordSet_PnlMouseDown(static_cast<QWidget *>(watched), me->button(), global);
+        WordSet_PnlMouseDown(static_cast<QWidget *>(watched), me->button(),
+                             me->position().toPoint(), global);
         return true;
     }
     if (watched == Splitter && me->button() == Qt::LeftButton &&
         IsCaptionPoint(mapFromGlobal(global))) {
-        WordSet_PnlMouseDown(Splitter, me->button(), global);
+        WordSet_PnlMouseDown(Splitter, me->button(), me->position().toPoint(), global);
         return true;
     }
     return false;
