@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -159,6 +160,12 @@ void setWebViewFactory(WebViewFactory factory)
 void prepareWebEngine()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    quietWebEngineLogging();
+}
+
+void quietWebEngineLogging()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
 } // namespace platform

@@ -74,7 +74,10 @@ std::unique_ptr<WebView> createWebView(QWidget *parent);
 void setWebViewFactory(WebViewFactory factory);
 
 // Call in main() before the QApplication is created: Qt WebEngine shares OpenGL contexts with
-// the widgets.
+// the widgets, and its start-up report stays off the learner's terminal.
 void prepareWebEngine();
+// Qt WebEngine's start-up report (its graphics set-up, at info level) is not printed; its
+// warnings are, and QT_LOGGING_RULES can bring the report back.
+void quietWebEngineLogging();
 
 } // namespace platform

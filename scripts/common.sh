@@ -10,6 +10,8 @@ LEXO_PACKAGES=(
   libsqlcipher-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sqlite3 fonts-dejavu-core
+  # Chinese meanings show only where a font named with "GB" (or 宋体, 黑体) is installed.
+  fonts-arphic-gbsn00lp
   clang libclang-rt-14-dev
 )
 

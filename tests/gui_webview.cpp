@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -106,6 +107,17 @@ TEST(WebViewOwnership, WidgetGoesWithTheViewAndSurvivesItsParent)
         EXPECT_EQ(view->widget(), nullptr);
         view.reset();
     }
+}
+
+TEST(WebEngineLogging, StartUpReportIsQuietAndWarningsStay)
+{
+    platform::quietWebEngineLogging();
+    const QLoggingCategory context("qt.webenginecontext");
+    EXPECT_FALSE(context.isInfoEnabled());
+    EXPECT_TRUE(context.isWarningEnabled());
+    EXPECT_TRUE(QLoggingCategory("qt.webenginecontext.other").isInfoEnabled());
+    EXPECT_TRUE(QLoggingCategory::defaultCategory()->isInfoEnabled());
+    EXPECT_TRUE(QLoggingCategory::defaultCategory()->isWarningEnabled());
 }
 
 TEST(WebEngineView, StartsNoBrowserBeforeTheFirstPage)

@@ -8,6 +8,13 @@ namespace
 
 using Row = TMain_Frm::TExportRow;
 
+// A row with every column named, the ones not given empty.
+Row row(const QString &word = {}, const QString &english = {}, const QString &native = {},
+        const QString &testItems = {}, const QString &memoryHelp = {})
+{
+    return Row{word, english, native, testItems, memoryHelp};
+}
+
 const Row kAbduct{QStringLiteral("abduct"), QStringLiteral(" to take someone away "),
                   QStringLiteral("绑架"), QStringLiteral("first item\r\nsecond item\r\nthird item"),
                   QStringLiteral(" ab + duct ")};
@@ -47,10 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                     L("abduct") + "  to take someone away"},
         PatternCase{"reverse_order", "Word  EnglishDefinition", kAbduct, true,
                     R("abduct") + "  to take someone away"},
-        PatternCase{"sixteen_characters_get_no_blanks", "[Word]", Row{kSixteen}, true, "[" + kSixteen + "]"},
-        PatternCase{"longer_word_is_not_cut", "[Word]", Row{kLongWord}, false, "[" + kLongWord + "]"},
-        PatternCase{"word_is_trimmed_before_filling", "[Word]", Row{"  cat  "}, false, "[" + L("cat") + "]"},
-        PatternCase{"word_twice_both_replaced", "Word|Word", Row{"cat"}, true,
+        PatternCase{"sixteen_characters_get_no_blanks", "[Word]", row(kSixteen), true, "[" + kSixteen + "]"},
+        PatternCase{"longer_word_is_not_cut", "[Word]", row(kLongWord), false, "[" + kLongWord + "]"},
+        PatternCase{"word_is_trimmed_before_filling", "[Word]", row("  cat  "), false, "[" + L("cat") + "]"},
+        PatternCase{"word_twice_both_replaced", "Word|Word", row("cat"), true,
                     R("cat") + "|" + R("cat")},
         PatternCase{"definition_twice_first_only", "EnglishDefinition/EnglishDefinition", kAbduct, false,
                     "to take someone away/EnglishDefinition"},
@@ -58,23 +65,23 @@ INSTANTIATE_TEST_SUITE_P(
                     kAbduct, false, "绑架 ab + duct LocalDefinition MemoryHelp"},
         PatternCase{"any_letter_case", "WORD:englishdefinition", kAbduct, false,
                     L("abduct") + ":to take someone away"},
-        PatternCase{"keyword_inside_other_text", "Words:", Row{"cat"}, false, L("cat") + "s:"},
+        PatternCase{"keyword_inside_other_text", "Words:", row("cat"), false, L("cat") + "s:"},
         PatternCase{"markup_joins_test_items", "<B>Word</B><BR>TestItems<BR>", kAbduct, false,
                     "<B>" + L("abduct") + "</B><BR>first item<BR> second item<BR> third item<BR>"},
         PatternCase{"no_angle_brackets_keeps_line_breaks", "Word TestItems", kAbduct, false,
                     L("abduct") + " first item\r\nsecond item\r\nthird item"},
         PatternCase{"one_bracket_is_not_markup", "Word > TestItems", kAbduct, false,
                     L("abduct") + " > first item\r\nsecond item\r\nthird item"},
-        PatternCase{"test_items_all_occurrences", "<TestItems|testitems>", Row{"", "", "", "a\r\nb"}, false,
+        PatternCase{"test_items_all_occurrences", "<TestItems|testitems>", row("", "", "", "a\r\nb"), false,
                     "<a<BR> b|a<BR> b>"},
-        PatternCase{"trailing_break_trimmed_after_markup", "<i>TestItems", Row{"", "", "", "a\r\nb\r\n"}, false,
+        PatternCase{"trailing_break_trimmed_after_markup", "<i>TestItems", row("", "", "", "a\r\nb\r\n"), false,
                     "<i>a<BR> b<BR>"},
         PatternCase{"null_columns_are_empty", "Word|EnglishDefinition|LocalDefinition|TestItems|MemoryHelp",
-                    Row{}, false, L("") + "||||"},
+                    row(), false, L("") + "||||"},
         // Each step works on the text of the step before: a value put in for "Word" is not
         // looked at again for "Word", but a definition is not scanned for "Word" either.
         PatternCase{"values_are_not_rescanned_for_word", "Word EnglishDefinition",
-                    Row{"cat", "a Word for it"}, false, L("cat") + " a Word for it"},
+                    row("cat", "a Word for it"), false, L("cat") + " a Word for it"},
         PatternCase{"markup_and_other_text_copied", "<B>Word</B>\r\n-- EnglishDefinition --", kAbduct, false,
                     "<B>" + L("abduct") + "</B>\r\n-- to take someone away --"},
         PatternCase{"empty_pattern", "", kAbduct, false, ""}),

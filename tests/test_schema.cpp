@@ -242,7 +242,7 @@ TEST_F(SampleDataTest, DerivedColumnsMatchTheWord)
 
 TEST(SampleDatabase, OpensWithTheConfiguredKeyOnly)
 {
-    const QString path = QCoreApplication::applicationDirPath() + "/sample/Lexomantis.dll";
+    const QString path = QStringLiteral(LEXO_PROGRAM_DIR "/sample/Lexomantis.dll");
     if (!QFile::exists(path))
         GTEST_SKIP() << "sample database not built";
     EXPECT_FALSE(QFile::exists(path + "-wal")) << "the file should be self-contained";
