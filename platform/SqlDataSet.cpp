@@ -1139,7 +1139,7 @@ void SqlDataSet::checkWidths() const
         const FieldInfo &f = m_fields.at(i);
         if (f.size <= 0 || (f.kind != FieldKind::String && f.kind != FieldKind::Memo) || !m_assigned.at(i))
             continue;
-        const qsizetype length = m_buffer.at(i).toString().size();
+        const qsizetype length = textLength(m_buffer.at(i).toString());
         if (length > f.size)
             throw SqlError(QStringLiteral("%1 takes at most %2 characters; the value has %3")
                                .arg(f.name)
