@@ -1,5 +1,5 @@
-// The hash behind SqlDataSet::locate's exact text matches.
-#include "SqlDataSet.h"
+// Locate: a scan of the held rows, or the hash behind its exact text matches.
+#include "SqlDataSetShared.h"
 
 #include <algorithm>
 
@@ -18,6 +18,52 @@ QString hashKey(const QString &text, Qt::CaseSensitivity cs)
 }
 
 } // namespace
+
+bool SqlDataSet::locate(const QString &fieldName, const QVariant &value, LocateOptions options)
+{
+    checkActive("locate");
+    const int index = fieldIndex(fieldName);
+    if (index < 0)
+        throw SqlError(QStringLiteral("Field '%1' not found").arg(fieldName));
+    checkBrowseMode();
+    const FieldInfo &f = m_fields.at(index);
+    const bool textual = options != LocateOptions() || f.kind == FieldKind::String ||
+                         f.kind == FieldKind::Memo || value.typeId() == QMetaType::QString;
+    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) || f.noCase
+                                       ? Qt::CaseInsensitive
+                                       : Qt::CaseSensitive;
+    const QString key = value.toString();
+    if (textual && options == LocateOptions() && !isNullValue(value)) {
+        const int i = locateByIndex(index, key, cs);
+        if (i >= 0) {
+            m_cur = i;
+            m_bof = m_eof = false;
+            scrolled();
+        }
+        return i >= 0;
+    }
+    for (int i = 0; i < m_visible.size(); ++i) {
+        const QVariant &v = m_rows.at(m_visible.at(i)).values.at(index);
+        bool match;
+        if (isNullValue(value))
+            match = isNullValue(v);
+        else if (isNullValue(v))
+            match = false;
+        else if (textual) {
+            const QString s = textOf(f.kind, v);
+            match = options.testFlag(LocateOption::PartialKey) ? s.startsWith(key, cs)
+                                                               : s.compare(key, cs) == 0;
+        } else
+            match = sameValue(v, value);
+        if (match) {
+            m_cur = i;
+            m_bof = m_eof = false;
+            scrolled();
+            return true;
+        }
+    }
+    return false;
+}
 
 int SqlDataSet::locateByIndex(int fieldIndex, const QString &key, Qt::CaseSensitivity cs)
 {
