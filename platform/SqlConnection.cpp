@@ -429,21 +429,14 @@ void bindSqlValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         sqlite3_bind_null(stmt, index);
         return;
     }
-    switch (value.typeId()) {
+    const int type = value.typeId();
+    if (isIntegerType(type) || type == QMetaType::Char || type == QMetaType::UChar) {
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    }
+    switch (type) {
     case QMetaType::Bool:
         sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-        break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
         break;
     case QMetaType::Double:
     case QMetaType::Float:
@@ -497,6 +490,23 @@ QString wellFormedText(const QString &text)
         i = next < 0 ? -1 : i + 1 + next;
     }
     return repaired;
+}
+
+bool isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
 }
 
 qsizetype textLength(QStringView text)

@@ -140,6 +140,9 @@ private:
 // are stored as they are.
 void bindSqlValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 
+// The integer types a QVariant may hold (not char, not bool).
+bool isIntegerType(int typeId);
+
 // Characters of a text as the engine's length() counts them: code points, a surrogate pair
 // being one character. Every width the data layer checks is counted this way.
 qsizetype textLength(QStringView text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlConnection.h"
+#include "SqlRowStore.h"
 
 #include <QFlags>
 #include <QHash>
@@ -211,7 +212,7 @@ private:
         QString origin;      // column of m_table it comes from; "" when not writable
         bool noCase = false; // declared COLLATE NOCASE: locate ignores case as the engine does
     };
-    struct Row {
+    struct Row { // a row being appended
         qint64 rowid = 0;
         QVector<QVariant> values;
     };
@@ -225,11 +226,13 @@ private:
     QHash<QString, QHash<QString, int>> m_widths; // by table: its text columns' widths
     sqlite3 *m_widthsConnection = nullptr;
     QVariant readColumn(const SqlStatement &stmt, int column, int fieldIndex) const;
+    void storeColumn(SqlRowStore::RowWriter &row, const SqlStatement &stmt, int column,
+                     int fieldIndex) const; // what readColumn gives, without the QVariant
     void loadFields(const SqlStatement &stmt, int hiddenColumn);
 
     // SqlDataSetFilter.cpp
     void applyFilter();
-    bool rowPasses(const Row &row) const;
+    bool rowPasses(int row) const; // index into m_rows
 
     // SqlDataSetEdit.cpp
     void checkWidths() const; // throws when a text is longer than its column's width
@@ -260,7 +263,7 @@ private:
 
     DataSetState m_state = DataSetState::Inactive;
     QVector<FieldInfo> m_fields;
-    QVector<Row> m_rows;
+    SqlRowStore m_rows;
     QVector<int> m_visible; // indexes into m_rows that the filter lets through
     int m_cur = -1;         // index into m_visible
     bool m_bof = true;

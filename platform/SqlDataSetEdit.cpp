@@ -80,7 +80,7 @@ void SqlDataSet::edit()
         throw SqlError(QStringLiteral("Cannot modify a read-only data set"));
     if (m_cur < 0)
         throw SqlError(QStringLiteral("Cannot edit: the data set has no current record"));
-    m_old = m_rows.at(m_visible.at(m_cur)).values;
+    m_old = m_rows.values(m_visible.at(m_cur));
     m_buffer = m_old;
     m_assigned = QVector<bool>(m_fields.size(), false);
     setState(DataSetState::Edit);
@@ -153,7 +153,7 @@ void SqlDataSet::post()
         newRow.rowid = m_connection->lastInsertRowId();
         newRow.values = m_buffer;
     } else if (!columns.isEmpty()) {
-        const qint64 rowid = m_rows.at(m_visible.at(m_cur)).rowid;
+        const qint64 rowid = m_rows.rowid(m_visible.at(m_cur));
         QStringList sets;
         for (const QString &c : columns)
             sets.append(c + QStringLiteral("=?"));
@@ -170,7 +170,7 @@ void SqlDataSet::post()
     }
     if (inserting) {
         rereadRow(newRow);
-        m_rows.append(std::move(newRow));
+        m_rows.append(newRow.rowid, newRow.values);
         m_visible.append(int(m_rows.size()) - 1);
         locateIndexRowStored(int(m_rows.size()) - 1, nullptr);
         m_cur = int(m_visible.size()) - 1;
@@ -178,9 +178,9 @@ void SqlDataSet::post()
     } else {
         // The buffer holds the values as written (already converted to the columns' kinds), so an
         // update needs no read-back; an insert does, for the defaults the database filled in.
-        Row &row = m_rows[m_visible.at(m_cur)];
-        std::swap(row.values, m_buffer); // m_buffer now holds the old values
-        locateIndexRowStored(m_visible.at(m_cur), &m_buffer);
+        // m_old holds the row as it was: nothing changes a row while it is edited.
+        m_rows.replace(m_visible.at(m_cur), m_buffer);
+        locateIndexRowStored(m_visible.at(m_cur), &m_old);
     }
     m_buffer.clear();
     m_old.clear();

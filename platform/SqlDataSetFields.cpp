@@ -174,7 +174,7 @@ QVariant SqlDataSet::valueAt(int row, int fieldIndex) const
         return {};
     if (row == m_cur && m_state == DataSetState::Edit)
         return m_buffer.at(fieldIndex);
-    return m_rows.at(m_visible.at(row)).values.at(fieldIndex);
+    return m_rows.value(m_visible.at(row), fieldIndex);
 }
 
 QString SqlDataSet::displayTextAt(int row, int fieldIndex) const
@@ -230,7 +230,7 @@ QVariant SqlDataSet::fieldValue(int index) const
         return m_buffer.at(index);
     if (m_cur < 0)
         return {};
-    return m_rows.at(m_visible.at(m_cur)).values.at(index);
+    return m_rows.value(m_visible.at(m_cur), index);
 }
 
 QVariant SqlDataSet::fieldOldValue(int index) const

@@ -261,12 +261,12 @@ void SqlDataSet::applyFilter()
     }
     m_visible.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (!use || rowPasses(m_rows.at(i)))
+        if (!use || rowPasses(i))
             m_visible.append(i);
     }
 }
 
-bool SqlDataSet::rowPasses(const Row &row) const
+bool SqlDataSet::rowPasses(int row) const
 {
     std::function<bool(const SqlFilterNode *)> eval = [&](const SqlFilterNode *n) -> bool {
         switch (n->kind) {
@@ -277,21 +277,31 @@ bool SqlDataSet::rowPasses(const Row &row) const
         case SqlFilterNode::Not:
             return !eval(n->left.get());
         case SqlFilterNode::IsNull:
-            return isNullValue(row.values.at(n->field));
+            return m_rows.isNull(row, n->field);
         case SqlFilterNode::Like: {
-            const QVariant &v = row.values.at(n->field);
-            return !isNullValue(v) &&
-                   n->like.match(textOf(m_fields.at(n->field).kind, v)).hasMatch();
+            if (m_rows.isNull(row, n->field))
+                return false;
+            return n->like.match(textOf(m_fields.at(n->field).kind, m_rows.value(row, n->field)))
+                .hasMatch();
         }
         case SqlFilterNode::Compare:
             break;
         }
-        const QVariant &v = row.values.at(n->field);
+        const SqlRowStore::Cell cell = m_rows.cell(row, n->field);
         if (isNullValue(n->value))
-            return n->op == u"=" ? isNullValue(v) : (n->op == u"<>" && !isNullValue(v));
-        if (isNullValue(v))
+            return n->op == u"=" ? cell.isNull() : (n->op == u"<>" && !cell.isNull());
+        if (cell.isNull())
             return false;
         const FieldKind kind = m_fields.at(n->field).kind;
+        const bool textField =
+            kind != FieldKind::Integer && kind != FieldKind::Float && kind != FieldKind::Boolean;
+        if (textField && cell.tag == SqlRowStore::Text && n->value.typeId() == QMetaType::QString &&
+            cell.isAscii()) {
+            // The common case (LearnLevel='A') compared in place, as the text would compare.
+            const QString *rhs = static_cast<const QString *>(n->value.constData());
+            return compareResult(cell.latin1().compare(*rhs, Qt::CaseInsensitive), n->op);
+        }
+        const QVariant v = cell.toVariant();
         const bool numericField = kind == FieldKind::Integer || kind == FieldKind::Float ||
                                   kind == FieldKind::Boolean || isNumericType(v) ||
                                   v.typeId() == QMetaType::Bool;

@@ -144,6 +144,50 @@ QVariant SqlDataSet::readColumn(const SqlStatement &stmt, int column, int fieldI
     }
 }
 
+// Stores what readColumn would give, straight from the engine's bytes where it can: every
+// column but a Boolean one that does not hold an integer.
+void SqlDataSet::storeColumn(SqlRowStore::RowWriter &row, const SqlStatement &stmt, int column,
+                             int fieldIndex) const
+{
+    const FieldInfo &f = m_fields.at(fieldIndex);
+    sqlite3_stmt *handle = stmt.handle();
+    const int type = sqlite3_column_type(handle, column);
+    if (type == SQLITE_NULL) {
+        row.setNull(fieldIndex);
+        return;
+    }
+    if (f.kind == FieldKind::Boolean) {
+        if (type == SQLITE_INTEGER)
+            row.setBoolean(fieldIndex, sqlite3_column_int64(handle, column) != 0);
+        else
+            row.setValue(fieldIndex, readColumn(stmt, column, fieldIndex));
+        return;
+    }
+    switch (type) {
+    case SQLITE_INTEGER:
+        row.setInteger(fieldIndex, sqlite3_column_int64(handle, column));
+        return;
+    case SQLITE_FLOAT:
+        row.setFloat(fieldIndex, sqlite3_column_double(handle, column));
+        return;
+    case SQLITE_BLOB: {
+        const char *data = static_cast<const char *>(sqlite3_column_blob(handle, column));
+        row.setBlob(fieldIndex, data, data ? sqlite3_column_bytes(handle, column) : 0);
+        return;
+    }
+    default: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(handle, column));
+        qsizetype size = sqlite3_column_bytes(handle, column);
+        if (f.kind == FieldKind::String && f.fixedChar) {
+            while (size > 0 && text[size - 1] == ' ')
+                --size;
+        }
+        row.setText(fieldIndex, text, size);
+        return;
+    }
+    }
+}
+
 void SqlDataSet::open()
 {
     if (isActive())
@@ -178,11 +222,13 @@ void SqlDataSet::open()
 
     // Columns are read after the first step: a kept statement that the engine prepares again
     // for a changed schema only then shows its new columns.
-    QVector<Row> rows;
     bool more = stmt->step();
     if (hidden >= 0)
         hidden = stmt->columnCount() - 1;
     loadFields(*stmt, hidden);
+    SqlRowStore rows;
+    rows.reset(int(m_fields.size()));
+    SqlRowStore::RowWriter row;
     bool kindsKnown = false;
     const int columns = stmt->columnCount();
     for (; more; more = stmt->step()) {
@@ -202,18 +248,17 @@ void SqlDataSet::open()
             }
             kindsKnown = true;
         }
-        Row row;
-        row.values.resize(m_fields.size());
-        QVariant *values = row.values.data();
+        row.start(int(m_fields.size()));
+        qint64 rowid = 0;
         for (int c = 0, f = 0; c < columns; ++c) {
             if (c == hidden) {
-                row.rowid = sqlite3_column_int64(stmt->handle(), c);
+                rowid = sqlite3_column_int64(stmt->handle(), c);
             } else {
-                values[f] = readColumn(*stmt, c, f);
+                storeColumn(row, *stmt, c, f);
                 ++f;
             }
         }
-        rows.append(std::move(row));
+        rows.append(rowid, row);
     }
     // Back to the cache before any handler runs: one that opens the same text reuses it.
     stmt = nullptr;
@@ -242,7 +287,7 @@ void SqlDataSet::close()
     emit beforeClose(this);
     if (!isActive())
         return;
-    m_rows.clear();
+    m_rows.reset(0);
     m_locateIndex.reset();
     m_visible.clear();
     m_buffer.clear();

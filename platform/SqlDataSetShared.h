@@ -35,21 +35,8 @@ inline bool isNullValue(const QVariant &v)
 
 inline bool isNumericType(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    const int type = v.typeId();
+    return isIntegerType(type) || type == QMetaType::Double || type == QMetaType::Float;
 }
 
 // Boolean text as the class library accepted it; nullopt when it is no Boolean.
