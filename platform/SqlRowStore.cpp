@@ -104,6 +104,7 @@ void SqlRowStore::reset(int fieldCount)
     m_blocks.clear();
     m_free = nullptr;
     m_freeSize = 0;
+    m_blockCapacity = firstBlockSize / 2;
 }
 
 SqlRowStore::Cell SqlRowStore::cell(int row, int field) const
@@ -146,8 +147,11 @@ const char *SqlRowStore::place(const RowWriter &writer)
 {
     const qsizetype size = (qsizetype(writer.m_buffer.size()) + 7) & ~qsizetype(7);
     if (size > m_freeSize) {
-        const qsizetype capacity = std::max(blockSize, size);
-        m_blocks.push_back(std::make_unique<char[]>(size_t(capacity)));
+        // Blocks grow from small ones, as most sets hold a few rows (the look-ups of a shown
+        // word); their bytes are not cleared, every row is written whole.
+        m_blockCapacity = std::min(blockSize, m_blockCapacity * 2);
+        const qsizetype capacity = std::max(m_blockCapacity, size);
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[size_t(capacity)]));
         m_free = m_blocks.back().get();
         m_freeSize = capacity;
     }

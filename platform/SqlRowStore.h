@@ -88,10 +88,12 @@ private:
     Tag tagAt(int row, int field) const { return Tag(m_rows[size_t(row)].data[field]); }
     const char *place(const RowWriter &writer);
 
-    static constexpr qsizetype blockSize = 256 * 1024;
+    static constexpr qsizetype firstBlockSize = 1024;
+    static constexpr qsizetype blockSize = 64 * 1024; // below the heap's threshold for mmap
     int m_fieldCount = 0;
     std::vector<RowRef> m_rows;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char *m_free = nullptr; // in the last block
     qsizetype m_freeSize = 0;
+    qsizetype m_blockCapacity = firstBlockSize / 2; // of the last block made
 };
