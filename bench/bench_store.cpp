@@ -12,6 +12,8 @@
 // finalised for each use, as hand-written code that builds it must. Each benchmark runs three
 // times, interleaved at random with the others; after the usual tables comes a summary of the
 // medians for every size, with the ratio of the two ways in wall-clock and in CPU time.
+// Before the timings of each size, the memory of the whole word set held open is measured once
+// each way: the heap it keeps (mallinfo2) and the peak growth of the resident set while it opens.
 
 #include "BenchSqlite.h"
 #include "uWordDM.h"
@@ -21,10 +23,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -698,6 +703,59 @@ void Plain_ShowWord(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// ---- memory of the open word set ----
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when it cannot be read.
+double statusBytes(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t keyLength = std::strlen(key);
+    while (std::getline(status, line)) {
+        if (line.compare(0, keyLength, key) == 0 && line.size() > keyLength && line[keyLength] == ':')
+            return std::stod(line.substr(keyLength + 1)) * 1024.0;
+    }
+    return 0;
+}
+
+struct MemoryFigure {
+    double heldMb = 0; // heap in use after opening, less the heap in use before
+    double peakMb = 0; // highest resident set while opening, less the resident set before
+};
+
+// Measures `open` (which must leave the rows held) after `release` dropped the last ones. The
+// first round warms the page cache and the statement cache; the second one is measured.
+template<typename Open, typename Release>
+MemoryFigure measureMemory(Open open, Release release)
+{
+    open();
+    release();
+    malloc_trim(0);
+    const double heapBefore = double(mallinfo2().uordblks);
+    const double rssBefore = statusBytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    open();
+    MemoryFigure figure;
+    figure.heldMb = (double(mallinfo2().uordblks) - heapBefore) / 1048576.0;
+    const double peak = statusBytes("VmHWM");
+    figure.peakMb = peak > 0 && rssBefore > 0 ? (peak - rssBefore) / 1048576.0 : 0;
+    release();
+    return figure;
+}
+
+std::map<int, std::pair<MemoryFigure, MemoryFigure>> MemoryFigures; // store, plain by size
+
+void measureWordSetMemory()
+{
+    const MemoryFigure store = measureMemory([] { openWordSet(); },
+                                             [] { Store->Word_Q->close(); });
+    Rows rows;
+    const MemoryFigure plain = measureMemory(
+        [&] { Plain::readAll(PlainDb.prepared(PlainWordSet), rows); },
+        [&] { Rows().swap(rows); });
+    MemoryFigures[WordCount] = {store, plain};
+}
+
 std::vector<std::string> Operations; // in the order they were registered
 
 // Keeps the medians (or the single runs) of every size for the summary at the end.
@@ -749,6 +807,16 @@ public:
                     std::printf("  %.4f ms / %.4f ms", s.ms / items, p.ms / items);
                 std::printf("\n");
             }
+        }
+        std::printf("\n%-14s %7s %12s %12s %12s %12s\n", "word set held", "words",
+                    "store MB", "plain MB", "store peak", "plain peak");
+        for (int words : sizes) {
+            const auto it = MemoryFigures.find(words);
+            if (it == MemoryFigures.end())
+                continue;
+            const auto &[s, p] = it->second;
+            std::printf("%-14s %7d %12.1f %12.1f %12.1f %12.1f\n", "OpenAll", words, s.heldMb,
+                        p.heldMb, s.peakMb, p.peakMb);
         }
         std::fflush(stdout);
     }
@@ -841,6 +909,7 @@ int runSize(int words, const QString &root, SummaryReporter &reporter)
         }
     }
 
+    measureWordSetMemory();
     benchmark::ClearRegisteredBenchmarks();
     registerPair("FirstOpen", Store_FirstOpen, Plain_FirstOpen, 5);
     registerPair("OpenAll", Store_OpenAll, Plain_OpenAll);

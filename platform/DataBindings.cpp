@@ -74,18 +74,56 @@ LineEditBinding::LineEditBinding(DataSource *source, const QString &fieldName, Q
     : FieldBinding(source, fieldName, edit), m_edit(edit)
 {
     connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (!m_loading && !write(text))
+        if (m_loading)
+            return;
+        const QString fitted = fitToWidth(text);
+        if (!write(fitted))
             reload();
     });
     reload();
+}
+
+int LineEditBinding::width() const
+{
+    return hasField() ? dataSource()->dataSet()->findField(fieldName()).size() : 0;
+}
+
+// The edit's own limit counts UTF-16 units, the column counts characters: the limit only keeps
+// room for the widest text, and what goes past the width is cut here, just before the caret,
+// as the edit itself cuts what is typed or pasted beyond its limit.
+QString LineEditBinding::fitToWidth(const QString &text)
+{
+    const int size = width();
+    qsizetype excess = size > 0 ? textLength(text) - size : 0;
+    if (excess <= 0)
+        return text;
+    int caret = m_edit->cursorPosition();
+    QString fitted = text;
+    while (excess > 0 && caret > 0) {
+        const int unit = caret >= 2 && fitted.at(caret - 1).isLowSurrogate() &&
+                                 fitted.at(caret - 2).isHighSurrogate()
+                             ? 2
+                             : 1;
+        caret -= unit;
+        fitted.remove(caret, unit);
+        --excess;
+    }
+    if (excess > 0)
+        fitted = textLeft(fitted, size);
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    m_edit->setText(fitted);
+    m_edit->setCursorPosition(std::min(caret, int(fitted.size())));
+    m_loading = wasLoading;
+    return fitted;
 }
 
 void LineEditBinding::load()
 {
     const QString text = dataSource() ? dataSource()->displayText(fieldName()) : QString();
     if (hasField()) {
-        const int size = dataSource()->dataSet()->findField(fieldName()).size();
-        m_edit->setMaxLength(size > 0 ? size : 32767);
+        const int size = width();
+        m_edit->setMaxLength(size > 0 ? std::min(2 * size, 32767) : 32767);
     }
     if (m_edit->text() != text)
         m_edit->setText(text);
@@ -136,12 +174,15 @@ void MemoBinding::onTextChanged()
     const SqlField field = hasField() ? dataSource()->dataSet()->findField(fieldName()) : SqlField();
     const QString stored = storedText();
     const int width = field.isValid() ? field.size() : 0;
-    if (width > 0 && stored.size() > width) {
+    if (width > 0 && textLength(stored) > width) {
+        // The change is refused: the caret goes back by what it added.
         QTextCursor cursor = m_plain ? m_plain->textCursor() : m_rich->textCursor();
-        const int position = std::max(0, int(cursor.position() - (stored.size() - width)));
+        const qsizetype typed = text().size();
+        const int position = cursor.position();
         reload();
         cursor = m_plain ? m_plain->textCursor() : m_rich->textCursor();
-        cursor.setPosition(std::min(position, int(text().size())));
+        const qsizetype back = typed - text().size();
+        cursor.setPosition(int(std::clamp<qsizetype>(position - back, 0, text().size())));
         m_plain ? m_plain->setTextCursor(cursor) : m_rich->setTextCursor(cursor);
         return;
     }

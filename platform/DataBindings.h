@@ -55,6 +55,8 @@ protected:
     void load() override;
 
 private:
+    int width() const; // of the field's column in characters, 0 when none
+    QString fitToWidth(const QString &text);
     QLineEdit *m_edit;
 };
 

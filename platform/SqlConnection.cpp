@@ -463,21 +463,14 @@ void bindSqlValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         sqlite3_bind_null(stmt, index);
         return;
     }
-    switch (value.typeId()) {
+    const int type = value.typeId();
+    if (isIntegerType(type) || type == QMetaType::Char || type == QMetaType::UChar) {
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    }
+    switch (type) {
     case QMetaType::Bool:
         sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-        break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
         break;
     case QMetaType::Double:
     case QMetaType::Float:
@@ -489,9 +482,86 @@ void bindSqlValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         break;
     }
     default: {
-        const QString text = value.toString();
-        sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        // The engine would read an unpaired surrogate as the first half of a pair and swallow
+        // the character after it; it gets the replacement character instead.
+        const QByteArray text = wellFormedText(value.toString()).toUtf8();
+        sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         break;
     }
     }
+}
+
+namespace
+{
+
+// Where the first unpaired surrogate of `text` is; -1 when there is none.
+qsizetype firstUnpairedSurrogate(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
+            ++i;
+        else
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString wellFormedText(const QString &text)
+{
+    qsizetype i = firstUnpairedSurrogate(text);
+    if (i < 0)
+        return text;
+    QString repaired = text;
+    while (i >= 0) {
+        repaired[i] = QChar::ReplacementCharacter;
+        const qsizetype next = firstUnpairedSurrogate(QStringView(repaired).mid(i + 1));
+        i = next < 0 ? -1 : i + 1 + next;
+    }
+    return repaired;
+}
+
+bool isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qsizetype textLength(QStringView text)
+{
+    qsizetype length = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            --length;
+            ++i;
+        }
+    }
+    return length;
+}
+
+QString textLeft(const QString &text, qsizetype width)
+{
+    qsizetype units = 0;
+    for (qsizetype characters = 0; units < text.size() && characters < width; ++characters) {
+        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size() &&
+                          text[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return units >= text.size() ? text : text.left(units);
 }

@@ -144,5 +144,18 @@ private:
     quint64 m_generation = 0;
 };
 
-// Binds a QVariant the way the layer stores values (bool as 0/1, null as NULL).
+// Binds a QVariant the way the layer stores values (bool as 0/1, null as NULL). Text goes in
+// as well-formed UTF-8: an unpaired surrogate becomes U+FFFD, so the characters around it
+// are stored as they are.
 void bindSqlValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+
+// The integer types a QVariant may hold (not char, not bool).
+bool isIntegerType(int typeId);
+
+// Characters of a text as the engine's length() counts them: code points, a surrogate pair
+// being one character. Every width the data layer checks is counted this way.
+qsizetype textLength(QStringView text);
+// The first `width` characters (as above) of `text`; a pair is never split.
+QString textLeft(const QString &text, qsizetype width);
+// `text` with every unpaired surrogate replaced by U+FFFD (the text itself when it has none).
+QString wellFormedText(const QString &text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlConnection.h"
+#include "SqlRowStore.h"
 
 #include <QFlags>
 #include <QHash>
@@ -70,7 +71,8 @@ private:
 
 // A query over one statement with a static cursor: opening runs the statement and holds its
 // rows. Rows of a single-table SELECT can be edited and appended; posts go to the database at
-// once, rows identified by rowid.
+// once, rows identified by rowid. The definitions are in one file per concern, named in the
+// sections below; SqlDataSetShared.h holds what those files share.
 class SqlDataSet : public QObject
 {
     Q_OBJECT
@@ -80,6 +82,8 @@ public:
 
     void setConnection(SqlConnection *connection);
     SqlConnection *connection() const { return m_connection; }
+
+    // --- the statement and its parameters (SqlDataSet.cpp) ---
 
     // SQL text, as lines joined by line breaks.
     QStringList sql() const { return m_sql; }
@@ -96,6 +100,7 @@ public:
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
 
+    // --- opening and reading (SqlDataSetOpen.cpp; execSql and isReadOnly in SqlDataSet.cpp) ---
     void open();  // no-op when active
     void close(); // cancels a pending edit, never posts
     bool isActive() const { return m_state != DataSetState::Inactive; }
@@ -103,6 +108,7 @@ public:
     int execSql(); // runs the statement, returns rows affected; the set's state is untouched
     bool isReadOnly() const; // rows cannot be identified (not a single-table SELECT)
 
+    // --- navigation and bookmarks (SqlDataSetNavigate.cpp) ---
     // Cursor. Row numbers count from 1 among the rows the filter lets through.
     int recordCount() const;
     int recNo() const; // -1 with no current row
@@ -115,12 +121,15 @@ public:
     bool eof() const { return m_eof; }
     bool isEmpty() const { return recordCount() == 0; }
 
+    // --- locate (SqlDataSetLocate.cpp) ---
     // From the first row; text of NOCASE columns is always compared without regard to case.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {});
+    // (SqlDataSetNavigate.cpp)
     SqlBookmark bookmark() const;
     bool bookmarkValid(const SqlBookmark &bookmark) const;
     void gotoBookmark(const SqlBookmark &bookmark); // throws when the row is not present
 
+    // --- the filter (SqlDataSetFilter.cpp) ---
     // Filter over the held rows: comparisons (= <> < > <= >= like) of a field with a quoted
     // text, a number, True/False or Null, joined by and/or/not and parentheses.
     void setFilter(const QString &filter);
@@ -128,7 +137,7 @@ public:
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
 
-    // Editing.
+    // --- editing and posting (SqlDataSetEdit.cpp) ---
     DataSetState state() const { return m_state; }
     void edit();   // no-op when already editing or inserting
     void append(); // posts a pending edit first
@@ -139,7 +148,7 @@ public:
         return m_state == DataSetState::Edit || m_state == DataSetState::Insert;
     }
 
-    // Fields.
+    // --- fields and values (SqlDataSetFields.cpp; setFieldValue in SqlDataSetEdit.cpp) ---
     int fieldCount() const { return m_fields.size(); }
     QStringList fieldNames() const;
     int fieldIndex(const QString &name) const; // -1 when absent; case-insensitive
@@ -203,25 +212,38 @@ private:
         QString origin;      // column of m_table it comes from; "" when not writable
         bool noCase = false; // declared COLLATE NOCASE: locate ignores case as the engine does
     };
-    struct Row {
+    struct Row { // a row being appended
         qint64 rowid = 0;
         QVector<QVariant> values;
     };
 
+    // SqlDataSet.cpp
     void checkActive(const char *what) const;
     void checkBrowseMode(); // posts a pending edit
-    void checkWidths() const; // throws when a text is longer than its column's width
+    void analyseStatement(const QString &text); // text in the SQLite dialect
+
+    // SqlDataSetOpen.cpp
     QHash<QString, QHash<QString, int>> m_widths; // by table: its text columns' widths
     sqlite3 *m_widthsConnection = nullptr;
-    void analyseStatement(const QString &text); // text in the SQLite dialect
+    QVariant readColumn(const SqlStatement &stmt, int column, int fieldIndex) const;
+    void storeColumn(SqlRowStore::RowWriter &row, const SqlStatement &stmt, int column,
+                     int fieldIndex) const; // what readColumn gives, without the QVariant
+    void loadFields(const SqlStatement &stmt, int hiddenColumn);
+
+    // SqlDataSetFilter.cpp
     void applyFilter();
-    bool rowPasses(const Row &row) const;
+    bool rowPasses(int row) const; // index into m_rows
+
+    // SqlDataSetEdit.cpp
+    void checkWidths() const; // throws when a text is longer than its column's width
     void setState(DataSetState state);
     QVariant normalise(int index, const QVariant &value) const;
-    QVariant readColumn(const SqlStatement &stmt, int column, int fieldIndex) const;
-    void loadFields(const SqlStatement &stmt, int hiddenColumn);
     void rereadRow(Row &row);
+
+    // SqlDataSetNavigate.cpp
     void scrolled(); // control signal + after-scroll event
+
+    // SqlDataSetLocate.cpp
 
     // Exact-match locate on a text field answers from a hash built on first use and kept up
     // to date by posts, so locating every row of a large set in turn is not quadratic.
@@ -241,7 +263,7 @@ private:
 
     DataSetState m_state = DataSetState::Inactive;
     QVector<FieldInfo> m_fields;
-    QVector<Row> m_rows;
+    SqlRowStore m_rows;
     QVector<int> m_visible; // indexes into m_rows that the filter lets through
     int m_cur = -1;         // index into m_visible
     bool m_bof = true;

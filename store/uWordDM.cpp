@@ -49,17 +49,6 @@ QString trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// The first `width` characters, never splitting a surrogate pair.
-QString cutToWidth(const QString &text, int width)
-{
-    if (text.size() <= width)
-        return text;
-    QString cut = text.left(width);
-    if (cut.back().isHighSurrogate())
-        cut.chop(1);
-    return cut;
-}
-
 // Lines of a text split at CR, LF or CR LF; a final line break ends the last line rather than
 // starting an empty one.
 QStringList splitLines(const QString &text)
@@ -341,8 +330,8 @@ bool TWord_DM::ImportWord(const QString &Word, quint16 ListNo, const QString &En
         return false;
     // Definitions longer than their columns are cut, as the import dialog does with its own;
     // an over-long word is refused by the engine rather than stored as another word.
-    const QString english = cutToWidth(trimBlanks(English), 255);
-    const QString native = cutToWidth(trimBlanks(Native), 255);
+    const QString english = textLeft(trimBlanks(English), 255);
+    const QString native = textLeft(trimBlanks(Native), 255);
     const QString listColumn =
         ListNo > 0 ? QStringLiteral("IsInUserList") + QString::number(ListNo) : QString();
 

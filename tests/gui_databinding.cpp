@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -66,7 +67,6 @@ TEST_F(DataBindingTest, EditAndMemoFollowTheRowAndWriteThroughTheSource)
     new MemoBinding(&source, "MemoryHelp", memo);
     EXPECT_EQ(edit->text(), "apple");
     EXPECT_EQ(memo->toPlainText(), "red");
-    EXPECT_EQ(edit->maxLength(), 8);
 
     set.next();
     EXPECT_EQ(edit->text(), "banana");
@@ -281,4 +281,61 @@ TEST_F(DataBindingTest, NavigatorMovesAndEditsThroughItsSource)
     EXPECT_EQ(set.asString("MemoryHelp"), "stone");
     source.setEnabled(false);
     EXPECT_EQ(enabled(), "0000000");
+}
+
+// The columns count characters, as the engine's length() does; the edits' own limits count
+// UTF-16 units, so a character outside the Basic Multilingual Plane takes one place, not two.
+TEST_F(DataBindingTest, TypingStopsAtTheColumnWidthCountedInCharacters)
+{
+    const QString emoji = QString::fromUtf16(u"\U0001F600");
+    auto type = [](const QString &text) {
+        // One key event per character, as a keyboard or an input method delivers it.
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype units = text.at(i).isHighSurrogate() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                text.mid(i, units), Qt::NoModifier);
+            i += units;
+        }
+    };
+    auto *edit = new QLineEdit(&form);    // Word: CHAR(8)
+    auto *memo = new QPlainTextEdit(&form); // MemoryHelp: at most 10 characters
+    new LineEditBinding(&source, "Word", edit);
+    new MemoBinding(&source, "MemoryHelp", memo);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    const struct {
+        const char *name;
+        QWidget *widget;
+        const char *field;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {"edit: the width in the basic plane", edit, "Word", "abcdefghij", "abcdefgh"},
+        {"edit: an emoji as the last character", edit, "Word", "abcdefg" + emoji + "hi",
+         "abcdefg" + emoji},
+        {"edit: one emoji past the width", edit, "Word", "abcdefgh" + emoji, "abcdefgh"},
+        {"memo: the width in the basic plane", memo, "MemoryHelp", "abcdefghijkl", "abcdefghij"},
+        {"memo: an emoji as the last character", memo, "MemoryHelp",
+         "abcdefghi" + emoji + "jk", "abcdefghi" + emoji},
+        {"memo: one emoji past the width", memo, "MemoryHelp", "abcdefghij" + emoji,
+         "abcdefghij"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        set.first();
+        c.widget->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.widget);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        type(c.typed);
+        EXPECT_EQ(set.asString(c.field), c.kept);
+        set.post();
+        SqlStatement read(connection, QStringLiteral("select %1 from Words where rowid=1").arg(c.field));
+        ASSERT_TRUE(read.step());
+        EXPECT_EQ(read.value(0).toString(), c.kept);
+        const QString shown = c.widget == edit ? edit->text() : memo->toPlainText();
+        EXPECT_EQ(shown, c.kept);
+    }
 }

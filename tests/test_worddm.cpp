@@ -760,6 +760,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    true,
                    {{"select length(EnglishMeanings) from Words where Word='quill'", "255"}}},
+        ImportCase{"NewLongDefinitionIsCutInCharacters",
+                   "quill",
+                   0,
+                   QString(254, u'e') + QString::fromUtf16(u"\U0001F600") + "e",
+                   "",
+                   true,
+                   {{"select length(EnglishMeanings)||'|'||hex(substr(EnglishMeanings,255)) "
+                     "from Words where Word='quill'",
+                     "255|F09F9880"}}},
         ImportCase{
             "ListFiveChangesNothing", "quill", 5, "a pen", "", false, {{QuillRow, "<null>"}}},
         ImportCase{"BlankWordChangesNothing", "   ", 1, "a pen", "", false, {}}),

@@ -1,0 +1,302 @@
+// Opening, reading and the row store.
+#include "SqlDataSetShared.h"
+
+#include "JetDialect.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace
+{
+
+FieldKind kindFromDeclType(const QString &declType, int *size, bool *fixedChar)
+{
+    const QString t = declType.trimmed().toUpper();
+    *size = 0;
+    *fixedChar = false;
+    static const QRegularExpression sizeRe(QStringLiteral("\\(\\s*(\\d+)"));
+    const QRegularExpressionMatch m = sizeRe.match(t);
+    if (m.hasMatch())
+        *size = m.captured(1).toInt();
+    if (t.contains(u"BOOL") || t == u"BIT" || t == u"YESNO" || t == u"LOGICAL")
+        return FieldKind::Boolean;
+    if (t.contains(u"INT") || t == u"COUNTER" || t == u"AUTOINCREMENT")
+        return FieldKind::Integer;
+    if (t.contains(u"CHAR") || t.contains(u"TEXT") || t.contains(u"CLOB") ||
+        t.contains(u"STRING") || t.contains(u"MEMO")) {
+        *fixedChar = (t.startsWith(u"CHAR") || t.startsWith(u"NCHAR")) && !t.contains(u"VARYING");
+        if (*size == 0 && !t.contains(u"CHAR"))
+            return FieldKind::Memo;
+        return FieldKind::String;
+    }
+    if (t.contains(u"BLOB") || t.contains(u"BINARY") || t.contains(u"IMAGE"))
+        return FieldKind::Blob;
+    if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB") ||
+        t.contains(u"NUMERIC") || t.contains(u"DECIMAL") || t.contains(u"CURRENCY") ||
+        t.contains(u"MONEY"))
+        return FieldKind::Float;
+    return FieldKind::String;
+}
+
+} // namespace
+
+// Widths that the table's schema gives its text columns as CHECK (length(Column) <= N).
+static QHash<QString, int> checkedWidths(sqlite3 *db, const QString &table)
+{
+    QHash<QString, int> widths;
+    sqlite3_stmt *stmt = nullptr;
+    if (table.isEmpty() ||
+        sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        return widths;
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        static const QRegularExpression re(
+            QStringLiteral("CHECK\\s*\\(\\s*length\\s*\\(\\s*[\"`\\[]?(\\w+)[\"`\\]]?\\s*\\)\\s*<=\\s*(\\d+)\\s*\\)"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (auto it = re.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            widths.insert(m.captured(1).toLower(), m.captured(2).toInt());
+        }
+    }
+    sqlite3_finalize(stmt);
+    return widths;
+}
+
+void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
+{
+    m_fields.clear();
+    m_fields.reserve(stmt.columnCount());
+    const QString table = unquoteName(m_table);
+    // The schema is read once per table and connection, not at every open: a shown word opens
+    // the same few tables again and again.
+    if (m_widthsConnection != m_connection->handle()) {
+        m_widths.clear();
+        m_widthsConnection = m_connection->handle();
+    }
+    auto known = m_widths.constFind(table);
+    if (known == m_widths.constEnd())
+        known = m_widths.insert(table, checkedWidths(m_connection->handle(), table));
+    const QHash<QString, int> &widths = *known;
+    sqlite3_stmt *handle = stmt.handle();
+    for (int c = 0; c < stmt.columnCount(); ++c) {
+        if (c == hiddenColumn)
+            continue;
+        FieldInfo f;
+        f.name = QString::fromUtf8(sqlite3_column_name(handle, c));
+        f.declType = QString::fromUtf8(sqlite3_column_decltype(handle, c));
+        f.kind = kindFromDeclType(f.declType, &f.size, &f.fixedChar);
+        const char *columnTable = sqlite3_column_table_name(handle, c);
+        const char *origin = sqlite3_column_origin_name(handle, c);
+        if (!table.isEmpty() && columnTable &&
+            QString::fromUtf8(columnTable).compare(table, Qt::CaseInsensitive) == 0)
+            f.origin = QString::fromUtf8(origin);
+        if (f.size == 0 && !f.origin.isEmpty())
+            f.size = widths.value(f.origin.toLower());
+        if (origin && *origin) {
+            const char *collation = nullptr;
+            if (sqlite3_table_column_metadata(m_connection->handle(), nullptr, columnTable, origin,
+                                              nullptr, &collation, nullptr, nullptr,
+                                              nullptr) == SQLITE_OK &&
+                collation)
+                f.noCase = qstricmp(collation, "NOCASE") == 0;
+        }
+        m_fields.append(f);
+    }
+}
+
+QVariant SqlDataSet::readColumn(const SqlStatement &stmt, int column, int fieldIndex) const
+{
+    const FieldInfo &f = m_fields.at(fieldIndex);
+    // The common cells (NULL, text of a text column, an integer) without a second look.
+    sqlite3_stmt *handle = stmt.handle();
+    switch (sqlite3_column_type(handle, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_TEXT:
+        if (f.kind == FieldKind::Memo || (f.kind == FieldKind::String && !f.fixedChar))
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(handle, column)),
+                                     sqlite3_column_bytes(handle, column));
+        break;
+    case SQLITE_INTEGER:
+        if (f.kind == FieldKind::Integer)
+            return qlonglong(sqlite3_column_int64(handle, column));
+        break;
+    }
+    QVariant v = stmt.value(column);
+    if (isNullValue(v))
+        return QVariant();
+    switch (f.kind) {
+    case FieldKind::Boolean:
+        if (v.typeId() == QMetaType::QString) {
+            const auto b = parseBoolean(v.toString());
+            return b ? QVariant(*b) : v;
+        }
+        return QVariant(v.toLongLong() != 0);
+    case FieldKind::String:
+        if (f.fixedChar && v.typeId() == QMetaType::QString)
+            return trimRight(v.toString());
+        return v;
+    default:
+        return v;
+    }
+}
+
+// Stores what readColumn would give, straight from the engine's bytes where it can: every
+// column but a Boolean one that does not hold an integer.
+void SqlDataSet::storeColumn(SqlRowStore::RowWriter &row, const SqlStatement &stmt, int column,
+                             int fieldIndex) const
+{
+    const FieldInfo &f = m_fields.at(fieldIndex);
+    sqlite3_stmt *handle = stmt.handle();
+    const int type = sqlite3_column_type(handle, column);
+    if (type == SQLITE_NULL) {
+        row.setNull(fieldIndex);
+        return;
+    }
+    if (f.kind == FieldKind::Boolean) {
+        if (type == SQLITE_INTEGER)
+            row.setBoolean(fieldIndex, sqlite3_column_int64(handle, column) != 0);
+        else
+            row.setValue(fieldIndex, readColumn(stmt, column, fieldIndex));
+        return;
+    }
+    switch (type) {
+    case SQLITE_INTEGER:
+        row.setInteger(fieldIndex, sqlite3_column_int64(handle, column));
+        return;
+    case SQLITE_FLOAT:
+        row.setFloat(fieldIndex, sqlite3_column_double(handle, column));
+        return;
+    case SQLITE_BLOB: {
+        const char *data = static_cast<const char *>(sqlite3_column_blob(handle, column));
+        row.setBlob(fieldIndex, data, data ? sqlite3_column_bytes(handle, column) : 0);
+        return;
+    }
+    default: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(handle, column));
+        qsizetype size = sqlite3_column_bytes(handle, column);
+        if (f.kind == FieldKind::String && f.fixedChar) {
+            while (size > 0 && text[size - 1] == ' ')
+                --size;
+        }
+        row.setText(fieldIndex, text, size);
+        return;
+    }
+    }
+}
+
+void SqlDataSet::open()
+{
+    if (isActive())
+        return;
+    if (!m_connection)
+        throw SqlError(QStringLiteral("The data set has no connection"));
+    const QString text = jetToSqlite(sqlText());
+    analyseStatement(text);
+    m_connection->ensureOpen();
+
+    std::unique_ptr<SqlStatement> stmt;
+    int hidden = -1;
+    if (!m_table.isEmpty()) {
+        // Same text with the rowid selected as one more, hidden column before FROM.
+        const int at = m_fromAt;
+        const QString rewritten = text.left(at) + QStringLiteral(", ") + m_qualifier +
+                                  QStringLiteral(".rowid AS ") + hiddenRowId + u' ' + text.mid(at);
+        try {
+            stmt = std::make_unique<SqlStatement>(*m_connection, rewritten);
+            hidden = stmt->columnCount() - 1;
+        } catch (const SqlError &) {
+            // A view or a table without rowid: readable, not writable.
+            m_table.clear();
+        }
+    }
+    if (!stmt)
+        stmt = std::make_unique<SqlStatement>(*m_connection, text);
+    if (m_paramCheck)
+        stmt->bindParams(m_params);
+    if (stmt->columnCount() == 0)
+        throw SqlError(QStringLiteral("The statement returns no rows"));
+
+    // Columns are read after the first step: a kept statement that the engine prepares again
+    // for a changed schema only then shows its new columns.
+    bool more = stmt->step();
+    if (hidden >= 0)
+        hidden = stmt->columnCount() - 1;
+    loadFields(*stmt, hidden);
+    SqlRowStore rows;
+    rows.reset(int(m_fields.size()));
+    SqlRowStore::RowWriter row;
+    bool kindsKnown = false;
+    const int columns = stmt->columnCount();
+    for (; more; more = stmt->step()) {
+        if (!kindsKnown) {
+            // Expressions have no declared type: take the kind from the first row.
+            for (int c = 0, f = 0; c < stmt->columnCount(); ++c) {
+                if (c == hidden)
+                    continue;
+                if (m_fields[f].declType.isEmpty()) {
+                    const int type = sqlite3_column_type(stmt->handle(), c);
+                    m_fields[f].kind = type == SQLITE_INTEGER ? FieldKind::Integer
+                                       : type == SQLITE_FLOAT ? FieldKind::Float
+                                       : type == SQLITE_BLOB  ? FieldKind::Blob
+                                                              : FieldKind::String;
+                }
+                ++f;
+            }
+            kindsKnown = true;
+        }
+        row.start(int(m_fields.size()));
+        qint64 rowid = 0;
+        for (int c = 0, f = 0; c < columns; ++c) {
+            if (c == hidden) {
+                rowid = sqlite3_column_int64(stmt->handle(), c);
+            } else {
+                storeColumn(row, *stmt, c, f);
+                ++f;
+            }
+        }
+        rows.append(rowid, row);
+    }
+    // Back to the cache before any handler runs: one that opens the same text reuses it.
+    stmt = nullptr;
+    m_rows = std::move(rows);
+    m_locateIndex.reset();
+    applyFilter(); // may throw on a filter naming a missing field
+    ++m_session;
+    m_cur = m_visible.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_visible.isEmpty();
+    m_buffer.clear();
+    m_old.clear();
+    m_assigned.clear();
+    setState(DataSetState::Browse);
+    if (!controlsDisabled())
+        emit dataSetChanged();
+    emit afterOpen(this);
+    if (isActive() && !m_visible.isEmpty())
+        scrolled();
+}
+
+void SqlDataSet::close()
+{
+    if (!isActive())
+        return;
+    emit beforeClose(this);
+    if (!isActive())
+        return;
+    m_rows.reset(0);
+    m_locateIndex.reset();
+    m_visible.clear();
+    m_buffer.clear();
+    m_old.clear();
+    m_assigned.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    ++m_session;
+    setState(DataSetState::Inactive);
+    if (!controlsDisabled())
+        emit dataSetChanged();
+}
