@@ -28,6 +28,19 @@ struct SqlToken {
 
 QList<SqlToken> tokenizeSql(const QString &sql);
 
+// The same tokens one at a time, without a list; blanks next to a comment may come as two
+// Space tokens.
+class SqlTokenReader
+{
+public:
+    explicit SqlTokenReader(const QString &sql) : m_sql(sql) {}
+    bool next(SqlToken &token); // false at the end
+
+private:
+    const QString &m_sql;
+    int m_at = 0;
+};
+
 // The names of the :Name parameters in order of first appearance (no colon, no duplicates
 // in any letter case).
 QStringList sqlParameterNames(const QString &sql);

@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class SqlDataSet;
 struct SqlFilterNode;
@@ -223,8 +225,20 @@ private:
     void analyseStatement(const QString &text); // text in the SQLite dialect
 
     // SqlDataSetOpen.cpp
+    // What the schema says of each column read so far, by "table\0column", while the
+    // connection's schema stamp stays the same.
+    struct ColumnFacts {
+        QString declType;
+        FieldKind kind = FieldKind::String;
+        int size = 0; // from the declared type
+        bool fixedChar = false;
+        int checkedWidth = 0; // from CHECK (length(Column) <= N)
+        bool noCase = false;
+    };
+    std::unordered_map<std::string, ColumnFacts> m_columnFacts;
+    std::string m_factsKey; // reused, so that a look-up allocates nothing
     QHash<QString, QHash<QString, int>> m_widths; // by table: its text columns' widths
-    sqlite3 *m_widthsConnection = nullptr;
+    quint64 m_schemaStamp = 0;
     QVariant readColumn(const SqlStatement &stmt, int column, int fieldIndex) const;
     void storeColumn(SqlRowStore::RowWriter &row, const SqlStatement &stmt, int column,
                      int fieldIndex) const; // what readColumn gives, without the QVariant

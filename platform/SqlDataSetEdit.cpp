@@ -179,8 +179,18 @@ void SqlDataSet::post()
         // The buffer holds the values as written (already converted to the columns' kinds), so an
         // update needs no read-back; an insert does, for the defaults the database filled in.
         // m_old holds the row as it was: nothing changes a row while it is edited.
-        m_rows.replace(m_visible.at(m_cur), m_buffer);
-        locateIndexRowStored(m_visible.at(m_cur), &m_old);
+        // Fields left alone keep their stored bytes; only those assigned are converted again.
+        const int at = m_visible.at(m_cur);
+        SqlRowStore::RowWriter row;
+        row.start(int(m_fields.size()));
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (m_assigned.at(i))
+                row.setValue(i, m_buffer.at(i));
+            else
+                row.setCell(i, m_rows.cell(at, i));
+        }
+        m_rows.replace(at, row);
+        locateIndexRowStored(at, &m_old);
     }
     m_buffer.clear();
     m_old.clear();

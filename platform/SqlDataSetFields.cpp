@@ -47,8 +47,12 @@ bool SqlField::isChanged() const
     // While editing, compare the held values in place (before-post handlers ask every field).
     const SqlDataSet *d = m_dataSet;
     if (isValid() && d->m_state == DataSetState::Edit && m_index < d->m_buffer.size() &&
-        m_index < d->m_old.size())
+        m_index < d->m_old.size()) {
+        // A field nobody assigned still holds the value it was read with.
+        if (m_index < d->m_assigned.size() && !d->m_assigned.at(m_index))
+            return false;
         return !SqlDataSet::sameValue(d->m_buffer.at(m_index), d->m_old.at(m_index));
+    }
     return !SqlDataSet::sameValue(value(), oldValue());
 }
 QString SqlField::asString() const

@@ -96,6 +96,24 @@ void SqlRowStore::RowWriter::setValue(int field, const QVariant &value)
     }
 }
 
+void SqlRowStore::RowWriter::setCell(int field, const Cell &cell)
+{
+    switch (cell.tag) {
+    case Null:
+    case Integer:
+    case Boolean:
+        setNumber(field, cell.tag, cell.integer);
+        break;
+    case Float:
+        setFloat(field, cell.real);
+        break;
+    case Text:
+    case Blob:
+        setBytes(field, cell.tag, cell.bytes, cell.size);
+        break;
+    }
+}
+
 void SqlRowStore::reset(int fieldCount)
 {
     m_fieldCount = fieldCount;

@@ -54,6 +54,7 @@ public:
         void setText(int field, const char *utf8, qsizetype size) { setBytes(field, Text, utf8, size); }
         void setBlob(int field, const char *data, qsizetype size) { setBytes(field, Blob, data, size); }
         void setValue(int field, const QVariant &value); // as the data set holds values
+        void setCell(int field, const Cell &cell);        // a value as another row stores it
 
     private:
         friend class SqlRowStore;
