@@ -225,8 +225,8 @@ private:
     void analyseStatement(const QString &text); // text in the SQLite dialect
 
     // SqlDataSetOpen.cpp
-    // What the schema says of each column read so far, by "table\0column", while the
-    // connection's schema stamp stays the same.
+    // What the schema says of each column read so far, by "table\0column\0declared type",
+    // while the connection's schema stamp stays the same.
     struct ColumnFacts {
         QString declType;
         FieldKind kind = FieldKind::String;

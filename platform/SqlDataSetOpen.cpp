@@ -113,13 +113,18 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
             m_fields.append(f);
             continue;
         }
+        // The declared type is part of the key: another program that makes the table anew
+        // with other types changes the kinds at once.
+        const char *declType = sqlite3_column_decltype(handle, c);
         m_factsKey.assign(columnTable);
         m_factsKey.push_back('\0');
         m_factsKey.append(origin);
+        m_factsKey.push_back('\0');
+        m_factsKey.append(declType ? declType : "");
         auto facts = m_columnFacts.find(m_factsKey);
         if (facts == m_columnFacts.end()) {
             ColumnFacts fresh;
-            fresh.declType = QString::fromUtf8(sqlite3_column_decltype(handle, c));
+            fresh.declType = QString::fromUtf8(declType);
             fresh.kind = kindFromDeclType(fresh.declType, &fresh.size, &fresh.fixedChar);
             const QString tableName = QString::fromUtf8(columnTable);
             auto widths = m_widths.constFind(tableName);

@@ -497,6 +497,43 @@ TEST_F(SqlDataSetTest, TextWidthsCheckedByTheSchemaAreKnownAndARefusalNamesTheCo
     EXPECT_EQ(scalar("select Word from Widths").toString(), "abcd");
 }
 
+// What a set knows of its columns follows the schema: a table made anew through the set's own
+// connection, or with other declared types by another program.
+TEST_F(SqlDataSetTest, ColumnFactsFollowTheTableMadeAnew)
+{
+    connection.execute("CREATE TABLE Widths(Word TEXT COLLATE NOCASE CHECK (length(Word) <= 4), N INTEGER)");
+    connection.execute("INSERT INTO Widths VALUES ('abc', 1)");
+    openSql("select * from Widths");
+    EXPECT_EQ(set.fieldByName("Word").size(), 4);
+    EXPECT_TRUE(set.locate("Word", "ABC", LocateOption::CaseInsensitive));
+    EXPECT_TRUE(set.locate("Word", "ABC"));
+
+    set.close();
+    connection.execute("  /* wider */ DROP TABLE Widths");
+    connection.execute("create table Widths(Word TEXT CHECK (length(Word) <= 8), N TEXT)");
+    connection.execute("INSERT INTO Widths VALUES ('abc', '01')");
+    set.open();
+    EXPECT_EQ(set.fieldByName("Word").size(), 8);
+    EXPECT_FALSE(set.locate("Word", "ABC")); // the column is no longer NOCASE
+    EXPECT_EQ(set.fieldByName("N").kind(), FieldKind::Memo);
+    set.edit();
+    set.setValue("Word", "abcdefgh");
+    set.post();
+    EXPECT_EQ(scalar("select Word from Widths").toString(), "abcdefgh");
+
+    set.close();
+    {
+        SqlConnection other;
+        other.open(path, {});
+        other.execute("DROP TABLE Widths");
+        other.execute("CREATE TABLE Widths(Word TEXT, N INTEGER)");
+        other.execute("INSERT INTO Widths VALUES ('abc', 7)");
+    }
+    set.open();
+    EXPECT_EQ(set.fieldByName("N").kind(), FieldKind::Integer);
+    EXPECT_EQ(set.asInteger("N"), 7);
+}
+
 TEST_F(SqlDataSetTest, StatementsAreReusedButNeverSharedWhileStepped)
 {
     const QString sql = "Select Word, ShowCount from Words order by Word";
