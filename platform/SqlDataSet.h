@@ -234,6 +234,8 @@ private:
         bool fixedChar = false;
         int checkedWidth = 0; // from CHECK (length(Column) <= N)
         bool noCase = false;
+        std::string nameUtf8; // the name the column had in the last statement, and as text
+        QString name;
     };
     std::unordered_map<std::string, ColumnFacts> m_columnFacts;
     std::string m_factsKey; // reused, so that a look-up allocates nothing

@@ -103,11 +103,12 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
         if (c == hiddenColumn)
             continue;
         FieldInfo f;
-        f.name = QString::fromUtf8(sqlite3_column_name(handle, c));
+        const char *name = sqlite3_column_name(handle, c);
         const char *columnTable = sqlite3_column_table_name(handle, c);
         const char *origin = sqlite3_column_origin_name(handle, c);
         if (!columnTable || !origin || !*origin) {
             // An expression: only what the statement declares.
+            f.name = QString::fromUtf8(name);
             f.declType = QString::fromUtf8(sqlite3_column_decltype(handle, c));
             f.kind = kindFromDeclType(f.declType, &f.size, &f.fixedChar);
             m_fields.append(f);
@@ -138,7 +139,13 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
                 fresh.noCase = qstricmp(collation, "NOCASE") == 0;
             facts = m_columnFacts.emplace(m_factsKey, std::move(fresh)).first;
         }
-        const ColumnFacts &known = facts->second;
+        ColumnFacts &known = facts->second;
+        // Most columns keep their own name, so the one made last time serves again.
+        if (known.nameUtf8 != name) {
+            known.nameUtf8 = name;
+            known.name = QString::fromUtf8(name);
+        }
+        f.name = known.name;
         f.declType = known.declType;
         f.kind = known.kind;
         f.size = known.size;

@@ -118,7 +118,9 @@ void SqlRowStore::reset(int fieldCount)
 {
     m_fieldCount = fieldCount;
     m_rows.clear();
-    m_rows.shrink_to_fit();
+    // A set reopened again and again (a look-up) keeps its small row index; a large one goes.
+    if (m_rows.capacity() > 1024)
+        m_rows.shrink_to_fit();
     m_blocks.clear();
     m_free = nullptr;
     m_freeSize = 0;
