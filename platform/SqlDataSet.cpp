@@ -103,8 +103,8 @@ void SqlDataSet::analyseStatement(const QString &text)
 {
     m_table.clear();
     m_qualifier.clear();
-    m_selectList.clear();
-    m_fromClause.clear();
+    m_analysedText.clear();
+    m_selectListAt = m_selectListLength = m_fromClauseAt = m_fromClauseLength = 0;
     m_fromAt = -1;
     // One pass over the tokens, keeping only the few it needs: this runs at every open.
     const auto isWord = [&](const SqlToken &t, QLatin1StringView w) {
@@ -182,8 +182,11 @@ void SqlDataSet::analyseStatement(const QString &text)
     if (!ends)
         return;
     const int selectEnd = select.start + select.length;
-    m_selectList = text.mid(selectEnd, from.start - selectEnd);
-    m_fromClause = text.mid(tableToken.start, endOfClause - tableToken.start);
+    m_analysedText = text;
+    m_selectListAt = selectEnd;
+    m_selectListLength = from.start - selectEnd;
+    m_fromClauseAt = tableToken.start;
+    m_fromClauseLength = endOfClause - tableToken.start;
     m_table = table;
     m_qualifier = qualifier;
     m_fromAt = from.start;

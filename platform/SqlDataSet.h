@@ -236,6 +236,7 @@ private:
         bool noCase = false;
         std::string nameUtf8; // the name the column had in the last statement, and as text
         QString name;
+        QString origin; // the column's own name, once needed
     };
     std::unordered_map<std::string, ColumnFacts> m_columnFacts;
     std::string m_factsKey; // reused, so that a look-up allocates nothing
@@ -289,8 +290,14 @@ private:
     // Statement analysis: the one table rows come from, for posting.
     QString m_table;      // "" when rows cannot be identified
     QString m_qualifier;  // alias or table name
-    QString m_selectList; // text between SELECT and FROM
-    QString m_fromClause; // table [alias]
+    // Where the select list (between SELECT and FROM) and the from clause (table [alias]) lie
+    // in the analysed text; made into strings only when a post needs them.
+    QString m_analysedText;
+    int m_selectListAt = 0, m_selectListLength = 0;
+    int m_fromClauseAt = 0, m_fromClauseLength = 0;
+    QString selectList() const { return m_analysedText.mid(m_selectListAt, m_selectListLength); }
+    QString fromClause() const { return m_analysedText.mid(m_fromClauseAt, m_fromClauseLength); }
+    SqlRowStore::RowWriter m_rowWriter; // kept, so that its buffer is not made at every open
     int m_fromAt = -1;    // where FROM starts in the statement's text
 
     QVector<QVariant> m_buffer;

@@ -181,7 +181,7 @@ void SqlDataSet::post()
         // m_old holds the row as it was: nothing changes a row while it is edited.
         // Fields left alone keep their stored bytes; only those assigned are converted again.
         const int at = m_visible.at(m_cur);
-        SqlRowStore::RowWriter row;
+        SqlRowStore::RowWriter &row = m_rowWriter;
         row.start(int(m_fields.size()));
         for (int i = 0; i < m_fields.size(); ++i) {
             if (m_assigned.at(i))
@@ -223,7 +223,7 @@ void SqlDataSet::rereadRow(Row &row)
         if (expressions) {
             SqlStatement stmt(*m_connection,
                               QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=:%4")
-                                  .arg(m_selectList, m_fromClause, m_qualifier, hiddenRowId));
+                                  .arg(selectList(), fromClause(), m_qualifier, hiddenRowId));
             SqlParams params = m_paramCheck ? m_params : SqlParams();
             params.insert(hiddenRowId, row.rowid);
             stmt.bindParams(params);
@@ -237,7 +237,7 @@ void SqlDataSet::rereadRow(Row &row)
         for (int i : std::as_const(needed))
             columns.append(m_qualifier + u'.' + quoteName(m_fields.at(i).origin));
         SqlStatement stmt(*m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=?")
-                                             .arg(columns.join(u','), m_fromClause, m_qualifier));
+                                             .arg(columns.join(u','), fromClause(), m_qualifier));
         stmt.bind(1, row.rowid);
         if (stmt.step() && stmt.columnCount() == needed.size()) {
             for (int c = 0; c < needed.size(); ++c)

@@ -153,7 +153,9 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
         f.noCase = known.noCase;
         // Only columns of the data set's own table are written; names compare as the engine's do.
         if (!table.isEmpty() && qstricmp(columnTable, table.constData()) == 0) {
-            f.origin = QString::fromUtf8(origin);
+            if (known.origin.isNull())
+                known.origin = QString::fromUtf8(origin);
+            f.origin = known.origin;
             if (f.size == 0)
                 f.size = known.checkedWidth;
         }
@@ -282,7 +284,7 @@ void SqlDataSet::open()
     loadFields(*stmt, hidden);
     SqlRowStore rows;
     rows.reset(int(m_fields.size()));
-    SqlRowStore::RowWriter row;
+    SqlRowStore::RowWriter &row = m_rowWriter;
     bool kindsKnown = false;
     const int columns = stmt->columnCount();
     for (; more; more = stmt->step()) {

@@ -88,6 +88,7 @@ private:
     };
     Tag tagAt(int row, int field) const { return Tag(m_rows[size_t(row)].data[field]); }
     const char *place(const RowWriter &writer);
+    qsizetype rowBytes(int row) const; // what the row took when it was placed
 
     static constexpr qsizetype firstBlockSize = 1024;
     static constexpr qsizetype blockSize = 64 * 1024; // below the heap's threshold for mmap

@@ -181,6 +181,45 @@ TEST_F(SqlDataSetTest, PostWritesTheRowAndKeepsOldValuesWhileEditing)
     EXPECT_EQ(scalar("select Note from Words where Word='banana'").toString(), "yel");
 }
 
+// Posted rows are kept over their old bytes when they fit and elsewhere when they grow: every
+// row reads back as the database holds it, whichever way each post went.
+TEST_F(SqlDataSetTest, PostedRowsReadBackWhetherTheyShrinkGrowOrKeepTheirLength)
+{
+    openSql("Select * from Words order by Word");
+    const struct {
+        const char *word;
+        const char *memo; // nullptr: NULL
+        int count;
+    } posts[] = {
+        {"banana", "a much longer memo than before", 1}, // grows: placed anew
+        {"banana", "short", 2},                          // shrinks: in place
+        {"banana", nullptr, 3},                          // text to NULL
+        {"banana", "again a long memo text here", 4},    // grows from NULL
+        {"cherry", "stone", 5},                          // same length
+        {"Apricot", "é", 6},                             // shorter, not ASCII
+    };
+    for (const auto &p : posts) {
+        ASSERT_TRUE(set.locate("Word", QString::fromLatin1(p.word)));
+        set.edit();
+        set.setValue("Memo", p.memo ? QVariant(QString::fromUtf8(p.memo)) : QVariant());
+        set.setValue("ShowCount", p.count);
+        set.post();
+        set.first();
+        while (!set.eof()) {
+            const QString word = set.asString("Word");
+            SqlConnection other;
+            other.open(path, {});
+            SqlStatement stmt(other, "select Memo, ShowCount, Note from Words where rtrim(Word)='" +
+                                         word + "'");
+            ASSERT_TRUE(stmt.step()) << word.toStdString();
+            EXPECT_EQ(set.fieldByName("Memo").value(), stmt.value(0)) << word.toStdString();
+            EXPECT_EQ(set.asInteger("ShowCount"), stmt.value(1).toLongLong()) << word.toStdString();
+            EXPECT_EQ(set.fieldByName("Note").value(), stmt.value(2)) << word.toStdString();
+            set.next();
+        }
+    }
+}
+
 TEST_F(SqlDataSetTest, BeforePostHandlerMaySetValues)
 {
     openSql("Select * from Words where Word='cherry'");
