@@ -270,7 +270,9 @@ private:
         QHash<QString, QVector<int>> rows; // key -> indexes into m_rows, ascending
     };
     int locateByIndex(int fieldIndex, const QString &key, Qt::CaseSensitivity cs);
-    void locateIndexRowStored(int rowIndex, const QVector<QVariant> *oldValues);
+    // `oldKey`: the row's value of the indexed field before a post, null for a new row.
+    void locateIndexRowStored(int rowIndex, const QVariant *oldKey);
+    QVariant storedValue(int index) const; // of the current row, as read or last posted
     std::unique_ptr<LocateIndex> m_locateIndex;
 
     QPointer<SqlConnection> m_connection;
@@ -301,7 +303,6 @@ private:
     int m_fromAt = -1;    // where FROM starts in the statement's text
 
     QVector<QVariant> m_buffer;
-    QVector<QVariant> m_old;
     QVector<bool> m_assigned;
 
     QString m_filter;

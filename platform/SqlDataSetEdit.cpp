@@ -80,8 +80,9 @@ void SqlDataSet::edit()
         throw SqlError(QStringLiteral("Cannot modify a read-only data set"));
     if (m_cur < 0)
         throw SqlError(QStringLiteral("Cannot edit: the data set has no current record"));
-    m_old = m_rows.values(m_visible.at(m_cur));
-    m_buffer = m_old;
+    // Only assigned fields are held; the others are read from the row, which nothing changes
+    // while it is edited.
+    m_buffer = QVector<QVariant>(m_fields.size());
     m_assigned = QVector<bool>(m_fields.size(), false);
     setState(DataSetState::Edit);
 }
@@ -92,8 +93,7 @@ void SqlDataSet::append()
     checkBrowseMode();
     if (isReadOnly())
         throw SqlError(QStringLiteral("Cannot modify a read-only data set"));
-    m_old = QVector<QVariant>(m_fields.size());
-    m_buffer = m_old;
+    m_buffer = QVector<QVariant>(m_fields.size());
     m_assigned = QVector<bool>(m_fields.size(), false);
     setState(DataSetState::Insert);
     if (!controlsDisabled())
@@ -131,7 +131,7 @@ void SqlDataSet::post()
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields.at(i).origin.isEmpty() || !m_assigned.at(i))
             continue;
-        if (m_state == DataSetState::Edit && sameValue(m_buffer.at(i), m_old.at(i)))
+        if (m_state == DataSetState::Edit && sameValue(m_buffer.at(i), storedValue(i)))
             continue;
         columns.append(quoteName(m_fields.at(i).origin));
         values.append(m_buffer.at(i));
@@ -178,9 +178,9 @@ void SqlDataSet::post()
     } else {
         // The buffer holds the values as written (already converted to the columns' kinds), so an
         // update needs no read-back; an insert does, for the defaults the database filled in.
-        // m_old holds the row as it was: nothing changes a row while it is edited.
         // Fields left alone keep their stored bytes; only those assigned are converted again.
         const int at = m_visible.at(m_cur);
+        const QVariant oldKey = m_locateIndex ? storedValue(m_locateIndex->field) : QVariant();
         SqlRowStore::RowWriter &row = m_rowWriter;
         row.start(int(m_fields.size()));
         for (int i = 0; i < m_fields.size(); ++i) {
@@ -190,10 +190,9 @@ void SqlDataSet::post()
                 row.setCell(i, m_rows.cell(at, i));
         }
         m_rows.replace(at, row);
-        locateIndexRowStored(at, &m_old);
+        locateIndexRowStored(at, &oldKey);
     }
     m_buffer.clear();
-    m_old.clear();
     m_assigned.clear();
     setState(DataSetState::Browse);
     if (!controlsDisabled()) {
@@ -253,7 +252,6 @@ void SqlDataSet::cancel()
     if (!isEditing())
         return;
     m_buffer.clear();
-    m_old.clear();
     m_assigned.clear();
     setState(DataSetState::Browse);
     if (!controlsDisabled())

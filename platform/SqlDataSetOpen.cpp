@@ -326,7 +326,6 @@ void SqlDataSet::open()
     m_bof = true;
     m_eof = m_visible.isEmpty();
     m_buffer.clear();
-    m_old.clear();
     m_assigned.clear();
     setState(DataSetState::Browse);
     if (!controlsDisabled())
@@ -347,7 +346,6 @@ void SqlDataSet::close()
     m_locateIndex.reset();
     m_visible.clear();
     m_buffer.clear();
-    m_old.clear();
     m_assigned.clear();
     m_cur = -1;
     m_bof = m_eof = true;
