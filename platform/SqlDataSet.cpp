@@ -107,9 +107,19 @@ void SqlDataSet::analyseStatement(const QString &text)
     m_selectListAt = m_selectListLength = m_fromClauseAt = m_fromClauseLength = 0;
     m_fromAt = -1;
     // One pass over the tokens, keeping only the few it needs: this runs at every open.
+    // `w` in lower case. ASCII letters compare directly; any other character as Qt folds case.
     const auto isWord = [&](const SqlToken &t, QLatin1StringView w) {
-        return t.kind == SqlToken::Word && t.length == w.size() &&
-               QStringView(text).mid(t.start, t.length).compare(w, Qt::CaseInsensitive) == 0;
+        if (t.kind != SqlToken::Word || t.length != w.size())
+            return false;
+        const QChar *c = text.constData() + t.start;
+        for (int k = 0; k < t.length; ++k) {
+            const char16_t u = c[k].unicode();
+            if (u >= 0x80)
+                return QStringView(c, t.length).compare(w, Qt::CaseInsensitive) == 0;
+            if ((u | 0x20) != w[k].unicode())
+                return false;
+        }
+        return true;
     };
     static const QLatin1StringView refused[] = {
         QLatin1StringView("union"),  QLatin1StringView("intersect"), QLatin1StringView("except"),

@@ -302,7 +302,7 @@ private:
     SqlRowStore::RowWriter m_rowWriter; // kept, so that its buffer is not made at every open
     int m_fromAt = -1;    // where FROM starts in the statement's text
 
-    QVector<QVariant> m_buffer;
+    QVector<QVariant> m_buffer; // editing: the assigned fields; inserting: every field
     QVector<bool> m_assigned;
 
     QString m_filter;
