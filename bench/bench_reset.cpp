@@ -50,7 +50,7 @@ const char *Key = "bench-reset-key";
 void generateDatabase(const QString &path)
 {
     const std::filesystem::path schema =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "store" / "schema.sql";
+        std::filesystem::path(LEXO_SOURCE_DIR) / "store" / "schema.sql"; // from any folder
     QFile schemaFile(QString::fromStdString(schema.string()));
     if (!schemaFile.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + schema.string());

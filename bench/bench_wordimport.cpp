@@ -52,7 +52,7 @@ void run(const std::string &sql) { bench::exec(PlainDb, sql); }
 void createDatabase(const std::string &path)
 {
     const std::filesystem::path schema =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "store" / "schema.sql";
+        std::filesystem::path(LEXO_SOURCE_DIR) / "store" / "schema.sql"; // from any folder
     QFile file(QString::fromStdString(schema.string()));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + schema.string());

@@ -2,17 +2,11 @@
 
 #include <QStringList>
 
+
 namespace
 {
 
-bool isWordStart(QChar c)
-{
-    return c.isLetter() || c == u'_';
-}
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
+using namespace sqltoken_detail;
 
 // Whether "true" or "false" appears anywhere in any letter case, as the case-insensitive
 // comparison sees it (where the long s folds to s), in one quick scan.
@@ -43,84 +37,16 @@ bool mayHoldBoolean(const QString &sql)
 QList<SqlToken> tokenizeSql(const QString &sql)
 {
     QList<SqlToken> tokens;
-    tokens.reserve(sql.size() / 4 + 8);
-    const int n = sql.size();
-    int i = 0;
-    auto push = [&](SqlToken::Kind kind, int start, int end) {
-        if (kind == SqlToken::Space && !tokens.isEmpty() && tokens.last().kind == SqlToken::Space) {
-            tokens.last().length = end - tokens.last().start;
-            return;
+    tokens.reserve(sql.size() / 2 + 8); // about one token in two or three characters
+    SqlTokenReader reader(sql);
+    for (SqlToken token; reader.next(token);) {
+        // A comment after blanks (or the other way round) is one Space.
+        if (token.kind == SqlToken::Space && !tokens.isEmpty() &&
+            tokens.last().kind == SqlToken::Space) {
+            tokens.last().length = token.start + token.length - tokens.last().start;
+            continue;
         }
-        tokens.append({kind, start, end - start});
-    };
-    while (i < n) {
-        const QChar c = sql.at(i);
-        const int start = i;
-        if (c.isSpace()) {
-            while (i < n && sql.at(i).isSpace())
-                ++i;
-            push(SqlToken::Space, start, i);
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-            push(SqlToken::Space, start, i);
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = close < 0 ? n : close + 2;
-            push(SqlToken::Space, start, i);
-        } else if (c == u'\'') {
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == u'\'') {
-                    if (i + 1 < n && sql.at(i + 1) == u'\'') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            push(SqlToken::String, start, i);
-        } else if (c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == close) {
-                    if (close != u']' && i + 1 < n && sql.at(i + 1) == close) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            push(SqlToken::QuotedName, start, i);
-        } else if (c == u':' && i + 1 < n && isWordStart(sql.at(i + 1))) {
-            i += 2;
-            while (i < n && isWordChar(sql.at(i)))
-                ++i;
-            push(SqlToken::Param, start, i);
-        } else if (isWordStart(c)) {
-            while (i < n && isWordChar(sql.at(i)))
-                ++i;
-            push(SqlToken::Word, start, i);
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
-            while (i < n && (sql.at(i).isDigit() || sql.at(i) == u'.'))
-                ++i;
-            push(SqlToken::Number, start, i);
-        } else {
-            ++i;
-            if (i < n) {
-                const QStringView two = QStringView(sql).mid(start, 2);
-                if (two == QLatin1String("<>") || two == QLatin1String("<=") ||
-                    two == QLatin1String(">=") || two == QLatin1String("!=") ||
-                    two == QLatin1String("==") || two == QLatin1String("||"))
-                    ++i;
-            }
-            push(SqlToken::Symbol, start, i);
-        }
+        tokens.append(token);
     }
     return tokens;
 }

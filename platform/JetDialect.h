@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 // Statements are written in the Jet dialect; SQLite takes them after this small step.
 
 // Turns the bare words True and False (whole words, any case, outside quoted literals and
@@ -27,6 +29,134 @@ struct SqlToken {
 };
 
 QList<SqlToken> tokenizeSql(const QString &sql);
+
+// The same tokens one at a time, without a list; blanks next to a comment may come as two
+// Space tokens.
+class SqlTokenReader
+{
+public:
+    explicit SqlTokenReader(const QString &sql) : m_sql(sql) {}
+    bool next(SqlToken &token); // false at the end
+
+private:
+    const QString &m_sql;
+    int m_at = 0;
+};
+
+namespace sqltoken_detail
+{
+
+// ASCII character classes, so that the usual text needs no Unicode look-up.
+enum : unsigned char { SpaceClass = 1, WordStartClass = 2, WordClass = 4, DigitClass = 8 };
+inline constexpr auto asciiClasses = [] {
+    std::array<unsigned char, 128> classes{};
+    for (int c = 0; c < 128; ++c) {
+        unsigned char k = 0;
+        if (c == ' ' || (c >= 0x09 && c <= 0x0d))
+            k |= SpaceClass;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool digit = c >= '0' && c <= '9';
+        if (letter || c == '_')
+            k |= WordStartClass;
+        if (letter || digit || c == '_' || c == '$')
+            k |= WordClass;
+        if (digit)
+            k |= DigitClass;
+        classes[size_t(c)] = k;
+    }
+    return classes;
+}();
+
+inline bool hasClass(QChar c, unsigned char k)
+{
+    return (asciiClasses[c.unicode() & 0x7f] & k) != 0;
+}
+inline bool isSpaceChar(QChar c)
+{
+    return c.unicode() < 128 ? hasClass(c, SpaceClass) : c.isSpace();
+}
+inline bool isWordStart(QChar c)
+{
+    return c.unicode() < 128 ? hasClass(c, WordStartClass) : c.isLetter();
+}
+inline bool isWordChar(QChar c)
+{
+    return c.unicode() < 128 ? hasClass(c, WordClass) : c.isLetterOrNumber();
+}
+inline bool isDigitChar(QChar c)
+{
+    return c.unicode() < 128 ? hasClass(c, DigitClass) : c.isDigit();
+}
+
+} // namespace sqltoken_detail
+
+// Run at every open of a data set: inline, and reading the characters directly.
+inline bool SqlTokenReader::next(SqlToken &token)
+{
+    const QChar *sql = m_sql.constData();
+    const int n = int(m_sql.size());
+    int i = m_at;
+    if (i >= n)
+        return false;
+    const QChar c = sql[i];
+    const int start = i;
+    SqlToken::Kind kind;
+    if (sqltoken_detail::isSpaceChar(c)) {
+        while (i < n && sqltoken_detail::isSpaceChar(sql[i]))
+            ++i;
+        kind = SqlToken::Space;
+    } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+        while (i < n && sql[i] != u'\n')
+            ++i;
+        kind = SqlToken::Space;
+    } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+        const int close = int(m_sql.indexOf(QLatin1String("*/"), i + 2));
+        i = close < 0 ? n : close + 2;
+        kind = SqlToken::Space;
+    } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+        // A doubled quote stands for itself; brackets have no such escape.
+        const QChar close = c == u'[' ? QChar(u']') : c;
+        ++i;
+        while (i < n) {
+            if (sql[i] == close) {
+                if (close != u']' && i + 1 < n && sql[i + 1] == close) {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            ++i;
+        }
+        kind = c == u'\'' ? SqlToken::String : SqlToken::QuotedName;
+    } else if (c == u':' && i + 1 < n && sqltoken_detail::isWordStart(sql[i + 1])) {
+        i += 2;
+        while (i < n && sqltoken_detail::isWordChar(sql[i]))
+            ++i;
+        kind = SqlToken::Param;
+    } else if (sqltoken_detail::isWordStart(c)) {
+        ++i;
+        while (i < n && sqltoken_detail::isWordChar(sql[i]))
+            ++i;
+        kind = SqlToken::Word;
+    } else if (sqltoken_detail::isDigitChar(c) || (c == u'.' && i + 1 < n && sqltoken_detail::isDigitChar(sql[i + 1]))) {
+        while (i < n && (sqltoken_detail::isDigitChar(sql[i]) || sql[i] == u'.'))
+            ++i;
+        kind = SqlToken::Number;
+    } else {
+        ++i;
+        if (i < n) {
+            const char16_t a = c.unicode(), b = sql[i].unicode();
+            if ((a == u'<' && (b == u'>' || b == u'=')) || (a == u'>' && b == u'=') ||
+                (a == u'!' && b == u'=') || (a == u'=' && b == u'=') || (a == u'|' && b == u'|'))
+                ++i;
+        }
+        kind = SqlToken::Symbol;
+    }
+    m_at = i;
+    token = {kind, start, i - start};
+    return true;
+}
 
 // The names of the :Name parameters in order of first appearance (no colon, no duplicates
 // in any letter case).

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace
@@ -17,6 +20,35 @@ QString engineMessage(sqlite3 *db, int code)
     if (db)
         return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(code));
+}
+
+// Whether a statement's first word is CREATE, ALTER or DROP (after blanks and comments).
+bool changesSchema(const QString &sql)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (sql.at(i).isSpace()) {
+            ++i;
+        } else if (sql.at(i) == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+        } else if (sql.at(i) == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = i;
+    while (end < n && sql.at(end).isLetter())
+        ++end;
+    const QStringView word = QStringView(sql).mid(i, end - i);
+    for (const char *ddl : {"create", "alter", "drop"}) {
+        if (word.compare(QLatin1String(ddl), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 struct ConnectionPair {
@@ -174,6 +206,13 @@ void SqlConnection::open(const QString &path, const QString &password)
         fail(db, rc);
     m_db = db;
     m_fileName = file;
+    schemaMayHaveChanged();
+}
+
+void SqlConnection::schemaMayHaveChanged()
+{
+    static std::atomic<quint64> stamps{0};
+    m_schemaStamp = ++stamps;
 }
 
 bool SqlConnection::readOnly() const
@@ -195,6 +234,7 @@ void SqlConnection::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_fileName.clear();
+        schemaMayHaveChanged();
     }
 }
 
@@ -300,13 +340,23 @@ void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt, int 
     }
     sqlite3_clear_bindings(stmt);
     if (m_statements.size() >= statementCacheSize) {
-        auto oldest = m_statements.begin();
-        for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
-            if (it->lastUse < oldest->lastUse)
-                oldest = it;
+        // The least recently used quarter goes at once: texts with literals in them (a look-up
+        // of one word) fill the cache quickly, and one pass then serves several of them.
+        std::array<quint64, statementCacheSize> uses{};
+        qsizetype n = 0;
+        for (const CachedStatement &cached : std::as_const(m_statements))
+            uses[size_t(n++)] = cached.lastUse;
+        const auto nth = uses.begin() + n / 4;
+        std::nth_element(uses.begin(), nth, uses.begin() + n);
+        const quint64 newestGoing = *nth;
+        for (auto it = m_statements.begin(); it != m_statements.end();) {
+            if (it->lastUse <= newestGoing) {
+                sqlite3_finalize(it->stmt);
+                it = m_statements.erase(it);
+            } else {
+                ++it;
+            }
         }
-        sqlite3_finalize(oldest->stmt);
-        m_statements.erase(oldest);
     }
     m_statements.insert(sql, CachedStatement{stmt, tail, ++m_useCounter});
 }
@@ -393,8 +443,11 @@ bool SqlStatement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE) {
+        if (!sqlite3_stmt_readonly(m_stmt) && changesSchema(m_sql))
+            m_connection.schemaMayHaveChanged();
         return false;
+    }
     throw SqlError(m_connection.engineError(rc), rc);
 }
 

@@ -73,6 +73,11 @@ public:
     // and benchmarks.
     int preparedCount() const { return m_preparedCount; }
 
+    // Changes whenever what the schema says may have changed for this connection: at open,
+    // at close and after each CREATE, ALTER or DROP run through it. Never the same number on
+    // two connections, so it also tells one database handle from the next.
+    quint64 schemaStamp() const { return m_schemaStamp; }
+
 private:
     friend class SqlStatement;
 
@@ -104,6 +109,8 @@ private:
     quint64 m_useCounter = 0;
     quint64 m_generation = 0; // changes whenever the database handle goes
     int m_preparedCount = 0;
+    quint64 m_schemaStamp = 0;
+    void schemaMayHaveChanged();
 };
 
 // One prepared statement on a connection; thin RAII over sqlite3_stmt. It comes from the

@@ -3,6 +3,7 @@
 
 #include "JetDialect.h"
 
+
 SqlDataSet::SqlDataSet(QObject *parent) : QObject(parent) {}
 
 SqlDataSet::~SqlDataSet() = default;
@@ -102,75 +103,103 @@ void SqlDataSet::analyseStatement(const QString &text)
 {
     m_table.clear();
     m_qualifier.clear();
-    m_selectList.clear();
-    m_fromClause.clear();
+    m_analysedText.clear();
+    m_selectListAt = m_selectListLength = m_fromClauseAt = m_fromClauseLength = 0;
     m_fromAt = -1;
-    QList<SqlToken> toks = tokenizeSql(text);
-    toks.removeIf([](const SqlToken &t) { return t.kind == SqlToken::Space; });
-    auto word = [&](int i, const char *w) {
-        return i < toks.size() && toks.at(i).kind == SqlToken::Word &&
-               QStringView(text).mid(toks.at(i).start, toks.at(i).length)
-                       .compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    // One pass over the tokens, keeping only the few it needs: this runs at every open.
+    // `w` in lower case. ASCII letters compare directly; any other character as Qt folds case.
+    const auto isWord = [&](const SqlToken &t, QLatin1StringView w) {
+        if (t.kind != SqlToken::Word || t.length != w.size())
+            return false;
+        const QChar *c = text.constData() + t.start;
+        for (int k = 0; k < t.length; ++k) {
+            const char16_t u = c[k].unicode();
+            if (u >= 0x80)
+                return QStringView(c, t.length).compare(w, Qt::CaseInsensitive) == 0;
+            if ((u | 0x20) != w[k].unicode())
+                return false;
+        }
+        return true;
     };
-    if (!word(0, "select") || word(1, "distinct"))
-        return;
-    static const QStringList refused = {QStringLiteral("union"),  QStringLiteral("intersect"),
-                                        QStringLiteral("except"), QStringLiteral("group"),
-                                        QStringLiteral("having"), QStringLiteral("join"),
-                                        QStringLiteral("window")};
+    static const QLatin1StringView refused[] = {
+        QLatin1StringView("union"),  QLatin1StringView("intersect"), QLatin1StringView("except"),
+        QLatin1StringView("group"),  QLatin1StringView("having"),    QLatin1StringView("join"),
+        QLatin1StringView("window")};
+    SqlToken select, from;
+    SqlToken afterFrom[4]; // the table, then "as", an alias and what ends the clause
+    int afterCount = 0;
+    int fromIndex = -1;
+    int count = 0;
     int depth = 0;
-    int from = -1;
-    for (int i = 1; i < toks.size(); ++i) {
-        const QStringView t = QStringView(text).mid(toks.at(i).start, toks.at(i).length);
-        if (toks.at(i).kind == SqlToken::Symbol) {
-            if (t == u"(")
+    SqlTokenReader reader(text);
+    for (SqlToken t; reader.next(t);) {
+        if (t.kind == SqlToken::Space)
+            continue;
+        const int index = count++;
+        if (index == 0) {
+            if (!isWord(t, QLatin1StringView("select")))
+                return;
+            select = t;
+            continue;
+        }
+        if (index == 1 && isWord(t, QLatin1StringView("distinct")))
+            return;
+        if (fromIndex >= 0 && afterCount < 4)
+            afterFrom[afterCount++] = t;
+        if (t.kind == SqlToken::Symbol) {
+            const QChar c = text.at(t.start);
+            if (c == u'(')
                 ++depth;
-            else if (t == u")")
+            else if (c == u')')
                 --depth;
             continue;
         }
-        if (depth != 0 || toks.at(i).kind != SqlToken::Word)
+        if (depth != 0 || t.kind != SqlToken::Word)
             continue;
-        // Only words of the same length can match: most are passed over without comparing.
-        for (const QString &r : refused) {
-            if (t.size() == r.size() && t.compare(r, Qt::CaseInsensitive) == 0)
+        for (const QLatin1StringView r : refused) {
+            if (isWord(t, r))
                 return;
         }
-        if (from < 0 && t.size() == 4 && t.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0)
-            from = i;
+        if (fromIndex < 0 && isWord(t, QLatin1StringView("from"))) {
+            fromIndex = index;
+            from = t;
+        }
     }
-    if (from < 0 || from + 1 >= toks.size())
+    if (fromIndex < 0 || afterCount == 0)
         return;
-    int i = from + 1;
-    if (toks.at(i).kind != SqlToken::Word && toks.at(i).kind != SqlToken::QuotedName)
+    const SqlToken &tableToken = afterFrom[0];
+    if (tableToken.kind != SqlToken::Word && tableToken.kind != SqlToken::QuotedName)
         return;
-    const QString table = toks.at(i).text(text);
+    const auto endsClause = [&](const SqlToken &t) {
+        return isWord(t, QLatin1StringView("where")) || isWord(t, QLatin1StringView("order")) ||
+               isWord(t, QLatin1StringView("limit"));
+    };
+    const QString table = tableToken.text(text);
     QString qualifier = table;
-    int endOfClause = toks.at(i).start + toks.at(i).length;
-    ++i;
-    static const QStringList clauseEnd = {QStringLiteral("where"), QStringLiteral("order"),
-                                          QStringLiteral("limit")};
-    if (word(i, "as"))
+    int endOfClause = tableToken.start + tableToken.length;
+    int i = 1;
+    if (i < afterCount && isWord(afterFrom[i], QLatin1StringView("as")))
         ++i;
-    if (i < toks.size() && (toks.at(i).kind == SqlToken::QuotedName ||
-                            (toks.at(i).kind == SqlToken::Word &&
-                             !clauseEnd.contains(toks.at(i).text(text), Qt::CaseInsensitive)))) {
-        qualifier = toks.at(i).text(text);
-        endOfClause = toks.at(i).start + toks.at(i).length;
+    if (i < afterCount && (afterFrom[i].kind == SqlToken::QuotedName ||
+                           (afterFrom[i].kind == SqlToken::Word && !endsClause(afterFrom[i])))) {
+        qualifier = afterFrom[i].text(text);
+        endOfClause = afterFrom[i].start + afterFrom[i].length;
         ++i;
     }
-    const bool ends = i >= toks.size() ||
-                      (toks.at(i).kind == SqlToken::Word &&
-                       clauseEnd.contains(toks.at(i).text(text), Qt::CaseInsensitive)) ||
-                      (toks.at(i).kind == SqlToken::Symbol && toks.at(i).text(text) == u";");
+    const bool ends = i >= afterCount || endsClause(afterFrom[i]) ||
+                      (afterFrom[i].kind == SqlToken::Symbol && afterFrom[i].length == 1 &&
+                       text.at(afterFrom[i].start) == u';');
     if (!ends)
         return;
-    const int selectEnd = toks.at(0).start + toks.at(0).length;
-    m_selectList = text.mid(selectEnd, toks.at(from).start - selectEnd);
-    m_fromClause = text.mid(toks.at(from + 1).start, endOfClause - toks.at(from + 1).start);
+    const int selectEnd = select.start + select.length;
+    m_analysedText = text;
+    m_selectListAt = selectEnd;
+    m_selectListLength = from.start - selectEnd;
+    m_fromClauseAt = tableToken.start;
+    m_fromClauseLength = endOfClause - tableToken.start;
     m_table = table;
     m_qualifier = qualifier;
-    m_fromAt = toks.at(from).start;
+    m_fromAt = from.start;
 }
 
 int SqlDataSet::execSql()

@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class SqlDataSet;
 struct SqlFilterNode;
@@ -223,8 +225,23 @@ private:
     void analyseStatement(const QString &text); // text in the SQLite dialect
 
     // SqlDataSetOpen.cpp
+    // What the schema says of each column read so far, by "table\0column\0declared type",
+    // while the connection's schema stamp stays the same.
+    struct ColumnFacts {
+        QString declType;
+        FieldKind kind = FieldKind::String;
+        int size = 0; // from the declared type
+        bool fixedChar = false;
+        int checkedWidth = 0; // from CHECK (length(Column) <= N)
+        bool noCase = false;
+        std::string nameUtf8; // the name the column had in the last statement, and as text
+        QString name;
+        QString origin; // the column's own name, once needed
+    };
+    std::unordered_map<std::string, ColumnFacts> m_columnFacts;
+    std::string m_factsKey; // reused, so that a look-up allocates nothing
     QHash<QString, QHash<QString, int>> m_widths; // by table: its text columns' widths
-    sqlite3 *m_widthsConnection = nullptr;
+    quint64 m_schemaStamp = 0;
     QVariant readColumn(const SqlStatement &stmt, int column, int fieldIndex) const;
     void storeColumn(SqlRowStore::RowWriter &row, const SqlStatement &stmt, int column,
                      int fieldIndex) const; // what readColumn gives, without the QVariant
@@ -253,7 +270,9 @@ private:
         QHash<QString, QVector<int>> rows; // key -> indexes into m_rows, ascending
     };
     int locateByIndex(int fieldIndex, const QString &key, Qt::CaseSensitivity cs);
-    void locateIndexRowStored(int rowIndex, const QVector<QVariant> *oldValues);
+    // `oldKey`: the row's value of the indexed field before a post, null for a new row.
+    void locateIndexRowStored(int rowIndex, const QVariant *oldKey);
+    QVariant storedValue(int index) const; // of the current row, as read or last posted
     std::unique_ptr<LocateIndex> m_locateIndex;
 
     QPointer<SqlConnection> m_connection;
@@ -273,12 +292,17 @@ private:
     // Statement analysis: the one table rows come from, for posting.
     QString m_table;      // "" when rows cannot be identified
     QString m_qualifier;  // alias or table name
-    QString m_selectList; // text between SELECT and FROM
-    QString m_fromClause; // table [alias]
+    // Where the select list (between SELECT and FROM) and the from clause (table [alias]) lie
+    // in the analysed text; made into strings only when a post needs them.
+    QString m_analysedText;
+    int m_selectListAt = 0, m_selectListLength = 0;
+    int m_fromClauseAt = 0, m_fromClauseLength = 0;
+    QString selectList() const { return m_analysedText.mid(m_selectListAt, m_selectListLength); }
+    QString fromClause() const { return m_analysedText.mid(m_fromClauseAt, m_fromClauseLength); }
+    SqlRowStore::RowWriter m_rowWriter; // kept, so that its buffer is not made at every open
     int m_fromAt = -1;    // where FROM starts in the statement's text
 
-    QVector<QVariant> m_buffer;
-    QVector<QVariant> m_old;
+    QVector<QVariant> m_buffer; // editing: the assigned fields; inserting: every field
     QVector<bool> m_assigned;
 
     QString m_filter;

@@ -80,8 +80,9 @@ void SqlDataSet::edit()
         throw SqlError(QStringLiteral("Cannot modify a read-only data set"));
     if (m_cur < 0)
         throw SqlError(QStringLiteral("Cannot edit: the data set has no current record"));
-    m_old = m_rows.values(m_visible.at(m_cur));
-    m_buffer = m_old;
+    // Only assigned fields are held; the others are read from the row, which nothing changes
+    // while it is edited.
+    m_buffer = QVector<QVariant>(m_fields.size());
     m_assigned = QVector<bool>(m_fields.size(), false);
     setState(DataSetState::Edit);
 }
@@ -92,8 +93,7 @@ void SqlDataSet::append()
     checkBrowseMode();
     if (isReadOnly())
         throw SqlError(QStringLiteral("Cannot modify a read-only data set"));
-    m_old = QVector<QVariant>(m_fields.size());
-    m_buffer = m_old;
+    m_buffer = QVector<QVariant>(m_fields.size());
     m_assigned = QVector<bool>(m_fields.size(), false);
     setState(DataSetState::Insert);
     if (!controlsDisabled())
@@ -131,7 +131,7 @@ void SqlDataSet::post()
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields.at(i).origin.isEmpty() || !m_assigned.at(i))
             continue;
-        if (m_state == DataSetState::Edit && sameValue(m_buffer.at(i), m_old.at(i)))
+        if (m_state == DataSetState::Edit && sameValue(m_buffer.at(i), storedValue(i)))
             continue;
         columns.append(quoteName(m_fields.at(i).origin));
         values.append(m_buffer.at(i));
@@ -178,12 +178,21 @@ void SqlDataSet::post()
     } else {
         // The buffer holds the values as written (already converted to the columns' kinds), so an
         // update needs no read-back; an insert does, for the defaults the database filled in.
-        // m_old holds the row as it was: nothing changes a row while it is edited.
-        m_rows.replace(m_visible.at(m_cur), m_buffer);
-        locateIndexRowStored(m_visible.at(m_cur), &m_old);
+        // Fields left alone keep their stored bytes; only those assigned are converted again.
+        const int at = m_visible.at(m_cur);
+        const QVariant oldKey = m_locateIndex ? storedValue(m_locateIndex->field) : QVariant();
+        SqlRowStore::RowWriter &row = m_rowWriter;
+        row.start(int(m_fields.size()));
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (m_assigned.at(i))
+                row.setValue(i, m_buffer.at(i));
+            else
+                row.setCell(i, m_rows.cell(at, i));
+        }
+        m_rows.replace(at, row);
+        locateIndexRowStored(at, &oldKey);
     }
     m_buffer.clear();
-    m_old.clear();
     m_assigned.clear();
     setState(DataSetState::Browse);
     if (!controlsDisabled()) {
@@ -213,7 +222,7 @@ void SqlDataSet::rereadRow(Row &row)
         if (expressions) {
             SqlStatement stmt(*m_connection,
                               QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=:%4")
-                                  .arg(m_selectList, m_fromClause, m_qualifier, hiddenRowId));
+                                  .arg(selectList(), fromClause(), m_qualifier, hiddenRowId));
             SqlParams params = m_paramCheck ? m_params : SqlParams();
             params.insert(hiddenRowId, row.rowid);
             stmt.bindParams(params);
@@ -227,7 +236,7 @@ void SqlDataSet::rereadRow(Row &row)
         for (int i : std::as_const(needed))
             columns.append(m_qualifier + u'.' + quoteName(m_fields.at(i).origin));
         SqlStatement stmt(*m_connection, QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=?")
-                                             .arg(columns.join(u','), m_fromClause, m_qualifier));
+                                             .arg(columns.join(u','), fromClause(), m_qualifier));
         stmt.bind(1, row.rowid);
         if (stmt.step() && stmt.columnCount() == needed.size()) {
             for (int c = 0; c < needed.size(); ++c)
@@ -243,7 +252,6 @@ void SqlDataSet::cancel()
     if (!isEditing())
         return;
     m_buffer.clear();
-    m_old.clear();
     m_assigned.clear();
     setState(DataSetState::Browse);
     if (!controlsDisabled())

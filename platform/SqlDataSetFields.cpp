@@ -46,9 +46,12 @@ bool SqlField::isChanged() const
 {
     // While editing, compare the held values in place (before-post handlers ask every field).
     const SqlDataSet *d = m_dataSet;
-    if (isValid() && d->m_state == DataSetState::Edit && m_index < d->m_buffer.size() &&
-        m_index < d->m_old.size())
-        return !SqlDataSet::sameValue(d->m_buffer.at(m_index), d->m_old.at(m_index));
+    if (isValid() && d->m_state == DataSetState::Edit && m_index < d->m_buffer.size()) {
+        // A field nobody assigned still holds the value it was read with.
+        if (!d->m_assigned.at(m_index))
+            return false;
+        return !SqlDataSet::sameValue(d->m_buffer.at(m_index), d->storedValue(m_index));
+    }
     return !SqlDataSet::sameValue(value(), oldValue());
 }
 QString SqlField::asString() const
@@ -173,7 +176,7 @@ QVariant SqlDataSet::valueAt(int row, int fieldIndex) const
         fieldIndex >= m_fields.size())
         return {};
     if (row == m_cur && m_state == DataSetState::Edit)
-        return m_buffer.at(fieldIndex);
+        return fieldValue(fieldIndex);
     return m_rows.value(m_visible.at(row), fieldIndex);
 }
 
@@ -226,17 +229,22 @@ QVariant SqlDataSet::fieldValue(int index) const
 {
     if (index < 0 || index >= m_fields.size() || !isActive())
         return {};
-    if (isEditing())
+    if (m_state == DataSetState::Insert || (isEditing() && m_assigned.at(index)))
         return m_buffer.at(index);
     if (m_cur < 0)
         return {};
     return m_rows.value(m_visible.at(m_cur), index);
 }
 
+QVariant SqlDataSet::storedValue(int index) const
+{
+    return m_rows.value(m_visible.at(m_cur), index);
+}
+
 QVariant SqlDataSet::fieldOldValue(int index) const
 {
-    if (m_state == DataSetState::Edit && index >= 0 && index < m_old.size())
-        return m_old.at(index);
+    if (m_state == DataSetState::Edit && index >= 0 && index < m_fields.size())
+        return storedValue(index);
     if (m_state == DataSetState::Insert)
         return {};
     return fieldValue(index);

@@ -100,15 +100,15 @@ int SqlDataSet::locateByIndex(int fieldIndex, const QString &key, Qt::CaseSensit
     return -1;
 }
 
-void SqlDataSet::locateIndexRowStored(int rowIndex, const QVector<QVariant> *oldValues)
+void SqlDataSet::locateIndexRowStored(int rowIndex, const QVariant *oldKey)
 {
     if (!m_locateIndex)
         return;
     const int field = m_locateIndex->field;
     const FieldKind kind = m_fields.at(field).kind;
     const QVariant now = m_rows.value(rowIndex, field);
-    if (oldValues) {
-        const QVariant &before = oldValues->at(field);
+    if (oldKey) {
+        const QVariant &before = *oldKey;
         if (hasKey(before) == hasKey(now) &&
             (!hasKey(now) || textOf(kind, before) == textOf(kind, now)))
             return;

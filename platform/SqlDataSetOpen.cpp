@@ -9,7 +9,7 @@
 namespace
 {
 
-FieldKind kindFromDeclType(const QString &declType, int *size, bool *fixedChar)
+FieldKind readDeclType(const QString &declType, int *size, bool *fixedChar)
 {
     const QString t = declType.trimmed().toUpper();
     *size = 0;
@@ -36,6 +36,26 @@ FieldKind kindFromDeclType(const QString &declType, int *size, bool *fixedChar)
         t.contains(u"MONEY"))
         return FieldKind::Float;
     return FieldKind::String;
+}
+
+// The same few declared types come back at every open: each is read once.
+FieldKind kindFromDeclType(const QString &declType, int *size, bool *fixedChar)
+{
+    struct Known {
+        FieldKind kind;
+        int size;
+        bool fixedChar;
+    };
+    thread_local QHash<QString, Known> known;
+    auto it = known.constFind(declType);
+    if (it == known.constEnd()) {
+        Known k{};
+        k.kind = readDeclType(declType, &k.size, &k.fixedChar);
+        it = known.insert(declType, k);
+    }
+    *size = it->size;
+    *fixedChar = it->fixedChar;
+    return it->kind;
 }
 
 } // namespace
@@ -69,39 +89,75 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
 {
     m_fields.clear();
     m_fields.reserve(stmt.columnCount());
-    const QString table = unquoteName(m_table);
-    // The schema is read once per table and connection, not at every open: a shown word opens
-    // the same few tables again and again.
-    if (m_widthsConnection != m_connection->handle()) {
+    const QByteArray table = unquoteName(m_table).toUtf8();
+    // What the schema says of a column is read once per schema, not at every open: a shown word
+    // opens the same few tables again and again.
+    if (m_schemaStamp != m_connection->schemaStamp()) {
         m_widths.clear();
-        m_widthsConnection = m_connection->handle();
+        m_columnFacts.clear();
+        m_schemaStamp = m_connection->schemaStamp();
     }
-    auto known = m_widths.constFind(table);
-    if (known == m_widths.constEnd())
-        known = m_widths.insert(table, checkedWidths(m_connection->handle(), table));
-    const QHash<QString, int> &widths = *known;
+    sqlite3 *db = m_connection->handle();
     sqlite3_stmt *handle = stmt.handle();
     for (int c = 0; c < stmt.columnCount(); ++c) {
         if (c == hiddenColumn)
             continue;
         FieldInfo f;
-        f.name = QString::fromUtf8(sqlite3_column_name(handle, c));
-        f.declType = QString::fromUtf8(sqlite3_column_decltype(handle, c));
-        f.kind = kindFromDeclType(f.declType, &f.size, &f.fixedChar);
+        const char *name = sqlite3_column_name(handle, c);
         const char *columnTable = sqlite3_column_table_name(handle, c);
         const char *origin = sqlite3_column_origin_name(handle, c);
-        if (!table.isEmpty() && columnTable &&
-            QString::fromUtf8(columnTable).compare(table, Qt::CaseInsensitive) == 0)
-            f.origin = QString::fromUtf8(origin);
-        if (f.size == 0 && !f.origin.isEmpty())
-            f.size = widths.value(f.origin.toLower());
-        if (origin && *origin) {
+        if (!columnTable || !origin || !*origin) {
+            // An expression: only what the statement declares.
+            f.name = QString::fromUtf8(name);
+            f.declType = QString::fromUtf8(sqlite3_column_decltype(handle, c));
+            f.kind = kindFromDeclType(f.declType, &f.size, &f.fixedChar);
+            m_fields.append(f);
+            continue;
+        }
+        // The declared type is part of the key: another program that makes the table anew
+        // with other types changes the kinds at once.
+        const char *declType = sqlite3_column_decltype(handle, c);
+        m_factsKey.assign(columnTable);
+        m_factsKey.push_back('\0');
+        m_factsKey.append(origin);
+        m_factsKey.push_back('\0');
+        m_factsKey.append(declType ? declType : "");
+        auto facts = m_columnFacts.find(m_factsKey);
+        if (facts == m_columnFacts.end()) {
+            ColumnFacts fresh;
+            fresh.declType = QString::fromUtf8(declType);
+            fresh.kind = kindFromDeclType(fresh.declType, &fresh.size, &fresh.fixedChar);
+            const QString tableName = QString::fromUtf8(columnTable);
+            auto widths = m_widths.constFind(tableName);
+            if (widths == m_widths.constEnd())
+                widths = m_widths.insert(tableName, checkedWidths(db, tableName));
+            fresh.checkedWidth = widths->value(QString::fromUtf8(origin).toLower());
             const char *collation = nullptr;
-            if (sqlite3_table_column_metadata(m_connection->handle(), nullptr, columnTable, origin,
-                                              nullptr, &collation, nullptr, nullptr,
-                                              nullptr) == SQLITE_OK &&
+            if (sqlite3_table_column_metadata(db, nullptr, columnTable, origin, nullptr,
+                                              &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
                 collation)
-                f.noCase = qstricmp(collation, "NOCASE") == 0;
+                fresh.noCase = qstricmp(collation, "NOCASE") == 0;
+            facts = m_columnFacts.emplace(m_factsKey, std::move(fresh)).first;
+        }
+        ColumnFacts &known = facts->second;
+        // Most columns keep their own name, so the one made last time serves again.
+        if (known.nameUtf8 != name) {
+            known.nameUtf8 = name;
+            known.name = QString::fromUtf8(name);
+        }
+        f.name = known.name;
+        f.declType = known.declType;
+        f.kind = known.kind;
+        f.size = known.size;
+        f.fixedChar = known.fixedChar;
+        f.noCase = known.noCase;
+        // Only columns of the data set's own table are written; names compare as the engine's do.
+        if (!table.isEmpty() && qstricmp(columnTable, table.constData()) == 0) {
+            if (known.origin.isNull())
+                known.origin = QString::fromUtf8(origin);
+            f.origin = known.origin;
+            if (f.size == 0)
+                f.size = known.checkedWidth;
         }
         m_fields.append(f);
     }
@@ -228,7 +284,7 @@ void SqlDataSet::open()
     loadFields(*stmt, hidden);
     SqlRowStore rows;
     rows.reset(int(m_fields.size()));
-    SqlRowStore::RowWriter row;
+    SqlRowStore::RowWriter &row = m_rowWriter;
     bool kindsKnown = false;
     const int columns = stmt->columnCount();
     for (; more; more = stmt->step()) {
@@ -270,7 +326,6 @@ void SqlDataSet::open()
     m_bof = true;
     m_eof = m_visible.isEmpty();
     m_buffer.clear();
-    m_old.clear();
     m_assigned.clear();
     setState(DataSetState::Browse);
     if (!controlsDisabled())
@@ -291,7 +346,6 @@ void SqlDataSet::close()
     m_locateIndex.reset();
     m_visible.clear();
     m_buffer.clear();
-    m_old.clear();
     m_assigned.clear();
     m_cur = -1;
     m_bof = m_eof = true;

@@ -96,11 +96,31 @@ void SqlRowStore::RowWriter::setValue(int field, const QVariant &value)
     }
 }
 
+void SqlRowStore::RowWriter::setCell(int field, const Cell &cell)
+{
+    switch (cell.tag) {
+    case Null:
+    case Integer:
+    case Boolean:
+        setNumber(field, cell.tag, cell.integer);
+        break;
+    case Float:
+        setFloat(field, cell.real);
+        break;
+    case Text:
+    case Blob:
+        setBytes(field, cell.tag, cell.bytes, cell.size);
+        break;
+    }
+}
+
 void SqlRowStore::reset(int fieldCount)
 {
     m_fieldCount = fieldCount;
     m_rows.clear();
-    m_rows.shrink_to_fit();
+    // A set reopened again and again (a look-up) keeps its small row index; a large one goes.
+    if (m_rows.capacity() > 1024)
+        m_rows.shrink_to_fit();
     m_blocks.clear();
     m_free = nullptr;
     m_freeSize = 0;
@@ -167,9 +187,34 @@ void SqlRowStore::append(qint64 rowid, const RowWriter &writer)
     m_rows.push_back({place(writer), rowid});
 }
 
+qsizetype SqlRowStore::rowBytes(int row) const
+{
+    // The row's bytes end with its last text or blob, or with its slots when it has none.
+    const char *data = m_rows[size_t(row)].data;
+    const qsizetype header = slotsStart(m_fieldCount);
+    qsizetype end = header + 8 * qsizetype(m_fieldCount);
+    for (int f = 0; f < m_fieldCount; ++f) {
+        if (Tag(data[f]) != Text && Tag(data[f]) != Blob)
+            continue;
+        quint32 at, count;
+        std::memcpy(&at, data + header + 8 * f, 4);
+        std::memcpy(&count, data + header + 8 * f + 4, 4);
+        end = std::max(end, qsizetype(at) + qsizetype(count));
+    }
+    return (end + 7) & ~qsizetype(7); // as place() took them
+}
+
 void SqlRowStore::replace(int row, const RowWriter &writer)
 {
-    // The old bytes stay unused in their block until the store is reset.
+    // A row that still fits (a changed count, a word edited to one no longer) is written over
+    // in place, so showing word after word does not make the store grow. Otherwise the old
+    // bytes stay unused in their block until the store is reset.
+    const qsizetype size = qsizetype(writer.m_buffer.size());
+    if (size <= rowBytes(row)) {
+        std::memcpy(const_cast<char *>(m_rows[size_t(row)].data), writer.m_buffer.data(),
+                    size_t(size));
+        return;
+    }
     m_rows[size_t(row)].data = place(writer);
 }
 

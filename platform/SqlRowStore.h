@@ -54,6 +54,7 @@ public:
         void setText(int field, const char *utf8, qsizetype size) { setBytes(field, Text, utf8, size); }
         void setBlob(int field, const char *data, qsizetype size) { setBytes(field, Blob, data, size); }
         void setValue(int field, const QVariant &value); // as the data set holds values
+        void setCell(int field, const Cell &cell);        // a value as another row stores it
 
     private:
         friend class SqlRowStore;
@@ -87,6 +88,7 @@ private:
     };
     Tag tagAt(int row, int field) const { return Tag(m_rows[size_t(row)].data[field]); }
     const char *place(const RowWriter &writer);
+    qsizetype rowBytes(int row) const; // what the row took when it was placed
 
     static constexpr qsizetype firstBlockSize = 1024;
     static constexpr qsizetype blockSize = 64 * 1024; // below the heap's threshold for mmap

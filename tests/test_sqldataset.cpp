@@ -181,6 +181,45 @@ TEST_F(SqlDataSetTest, PostWritesTheRowAndKeepsOldValuesWhileEditing)
     EXPECT_EQ(scalar("select Note from Words where Word='banana'").toString(), "yel");
 }
 
+// Posted rows are kept over their old bytes when they fit and elsewhere when they grow: every
+// row reads back as the database holds it, whichever way each post went.
+TEST_F(SqlDataSetTest, PostedRowsReadBackWhetherTheyShrinkGrowOrKeepTheirLength)
+{
+    openSql("Select * from Words order by Word");
+    const struct {
+        const char *word;
+        const char *memo; // nullptr: NULL
+        int count;
+    } posts[] = {
+        {"banana", "a much longer memo than before", 1}, // grows: placed anew
+        {"banana", "short", 2},                          // shrinks: in place
+        {"banana", nullptr, 3},                          // text to NULL
+        {"banana", "again a long memo text here", 4},    // grows from NULL
+        {"cherry", "stone", 5},                          // same length
+        {"Apricot", "é", 6},                             // shorter, not ASCII
+    };
+    for (const auto &p : posts) {
+        ASSERT_TRUE(set.locate("Word", QString::fromLatin1(p.word)));
+        set.edit();
+        set.setValue("Memo", p.memo ? QVariant(QString::fromUtf8(p.memo)) : QVariant());
+        set.setValue("ShowCount", p.count);
+        set.post();
+        set.first();
+        while (!set.eof()) {
+            const QString word = set.asString("Word");
+            SqlConnection other;
+            other.open(path, {});
+            SqlStatement stmt(other, "select Memo, ShowCount, Note from Words where rtrim(Word)='" +
+                                         word + "'");
+            ASSERT_TRUE(stmt.step()) << word.toStdString();
+            EXPECT_EQ(set.fieldByName("Memo").value(), stmt.value(0)) << word.toStdString();
+            EXPECT_EQ(set.asInteger("ShowCount"), stmt.value(1).toLongLong()) << word.toStdString();
+            EXPECT_EQ(set.fieldByName("Note").value(), stmt.value(2)) << word.toStdString();
+            set.next();
+        }
+    }
+}
+
 TEST_F(SqlDataSetTest, BeforePostHandlerMaySetValues)
 {
     openSql("Select * from Words where Word='cherry'");
@@ -495,6 +534,43 @@ TEST_F(SqlDataSetTest, TextWidthsCheckedByTheSchemaAreKnownAndARefusalNamesTheCo
     set.setValue("Word", "abcd");
     set.post();
     EXPECT_EQ(scalar("select Word from Widths").toString(), "abcd");
+}
+
+// What a set knows of its columns follows the schema: a table made anew through the set's own
+// connection, or with other declared types by another program.
+TEST_F(SqlDataSetTest, ColumnFactsFollowTheTableMadeAnew)
+{
+    connection.execute("CREATE TABLE Widths(Word TEXT COLLATE NOCASE CHECK (length(Word) <= 4), N INTEGER)");
+    connection.execute("INSERT INTO Widths VALUES ('abc', 1)");
+    openSql("select * from Widths");
+    EXPECT_EQ(set.fieldByName("Word").size(), 4);
+    EXPECT_TRUE(set.locate("Word", "ABC", LocateOption::CaseInsensitive));
+    EXPECT_TRUE(set.locate("Word", "ABC"));
+
+    set.close();
+    connection.execute("  /* wider */ DROP TABLE Widths");
+    connection.execute("create table Widths(Word TEXT CHECK (length(Word) <= 8), N TEXT)");
+    connection.execute("INSERT INTO Widths VALUES ('abc', '01')");
+    set.open();
+    EXPECT_EQ(set.fieldByName("Word").size(), 8);
+    EXPECT_FALSE(set.locate("Word", "ABC")); // the column is no longer NOCASE
+    EXPECT_EQ(set.fieldByName("N").kind(), FieldKind::Memo);
+    set.edit();
+    set.setValue("Word", "abcdefgh");
+    set.post();
+    EXPECT_EQ(scalar("select Word from Widths").toString(), "abcdefgh");
+
+    set.close();
+    {
+        SqlConnection other;
+        other.open(path, {});
+        other.execute("DROP TABLE Widths");
+        other.execute("CREATE TABLE Widths(Word TEXT, N INTEGER)");
+        other.execute("INSERT INTO Widths VALUES ('abc', 7)");
+    }
+    set.open();
+    EXPECT_EQ(set.fieldByName("N").kind(), FieldKind::Integer);
+    EXPECT_EQ(set.asInteger("N"), 7);
 }
 
 TEST_F(SqlDataSetTest, StatementsAreReusedButNeverSharedWhileStepped)
