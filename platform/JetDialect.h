@@ -139,7 +139,8 @@ inline bool SqlTokenReader::next(SqlToken &token)
         while (i < n && sqltoken_detail::isWordChar(sql[i]))
             ++i;
         kind = SqlToken::Word;
-    } else if (sqltoken_detail::isDigitChar(c) || (c == u'.' && i + 1 < n && sqltoken_detail::isDigitChar(sql[i + 1]))) {
+    } else if (sqltoken_detail::isDigitChar(c) ||
+               (c == u'.' && i + 1 < n && sqltoken_detail::isDigitChar(sql[i + 1]))) {
         while (i < n && (sqltoken_detail::isDigitChar(sql[i]) || sql[i] == u'.'))
             ++i;
         kind = SqlToken::Number;

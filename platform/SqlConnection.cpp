@@ -25,25 +25,13 @@ QString engineMessage(sqlite3 *db, int code)
 // Whether a statement's first word is CREATE, ALTER or DROP (after blanks and comments).
 bool changesSchema(const QString &sql)
 {
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        if (sql.at(i).isSpace()) {
-            ++i;
-        } else if (sql.at(i) == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-        } else if (sql.at(i) == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype close = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = close < 0 ? n : close + 2;
-        } else {
-            break;
-        }
+    SqlTokenReader reader(sql);
+    SqlToken t;
+    while (reader.next(t) && t.kind == SqlToken::Space) {
     }
-    qsizetype end = i;
-    while (end < n && sql.at(end).isLetter())
-        ++end;
-    const QStringView word = QStringView(sql).mid(i, end - i);
+    if (t.kind != SqlToken::Word)
+        return false;
+    const QStringView word = QStringView(sql).mid(t.start, t.length);
     for (const char *ddl : {"create", "alter", "drop"}) {
         if (word.compare(QLatin1String(ddl), Qt::CaseInsensitive) == 0)
             return true;

@@ -3,7 +3,6 @@
 
 #include "JetDialect.h"
 
-
 SqlDataSet::SqlDataSet(QObject *parent) : QObject(parent) {}
 
 SqlDataSet::~SqlDataSet() = default;

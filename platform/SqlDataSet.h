@@ -242,6 +242,7 @@ private:
     std::string m_factsKey; // reused, so that a look-up allocates nothing
     QHash<QString, QHash<QString, int>> m_widths; // by table: its text columns' widths
     quint64 m_schemaStamp = 0;
+    SqlRowStore::RowWriter m_rowWriter; // kept, so that its buffer is not made at every open
     QVariant readColumn(const SqlStatement &stmt, int column, int fieldIndex) const;
     void storeColumn(SqlRowStore::RowWriter &row, const SqlStatement &stmt, int column,
                      int fieldIndex) const; // what readColumn gives, without the QVariant
@@ -299,7 +300,6 @@ private:
     int m_fromClauseAt = 0, m_fromClauseLength = 0;
     QString selectList() const { return m_analysedText.mid(m_selectListAt, m_selectListLength); }
     QString fromClause() const { return m_analysedText.mid(m_fromClauseAt, m_fromClauseLength); }
-    SqlRowStore::RowWriter m_rowWriter; // kept, so that its buffer is not made at every open
     int m_fromAt = -1;    // where FROM starts in the statement's text
 
     QVector<QVariant> m_buffer; // editing: the assigned fields; inserting: every field

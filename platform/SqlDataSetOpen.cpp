@@ -9,7 +9,7 @@
 namespace
 {
 
-FieldKind readDeclType(const QString &declType, int *size, bool *fixedChar)
+FieldKind kindFromDeclType(const QString &declType, int *size, bool *fixedChar)
 {
     const QString t = declType.trimmed().toUpper();
     *size = 0;
@@ -36,26 +36,6 @@ FieldKind readDeclType(const QString &declType, int *size, bool *fixedChar)
         t.contains(u"MONEY"))
         return FieldKind::Float;
     return FieldKind::String;
-}
-
-// The same few declared types come back at every open: each is read once.
-FieldKind kindFromDeclType(const QString &declType, int *size, bool *fixedChar)
-{
-    struct Known {
-        FieldKind kind;
-        int size;
-        bool fixedChar;
-    };
-    thread_local QHash<QString, Known> known;
-    auto it = known.constFind(declType);
-    if (it == known.constEnd()) {
-        Known k{};
-        k.kind = readDeclType(declType, &k.size, &k.fixedChar);
-        it = known.insert(declType, k);
-    }
-    *size = it->size;
-    *fixedChar = it->fixedChar;
-    return it->kind;
 }
 
 } // namespace
