@@ -48,28 +48,54 @@ namespace sqltoken_detail
 
 // ASCII character classes, so that the usual text needs no Unicode look-up.
 enum : unsigned char { SpaceClass = 1, WordStartClass = 2, WordClass = 4, DigitClass = 8 };
-inline constexpr auto asciiClasses = [] {
+// What an ASCII character can start, so that a token's first character is one look-up.
+enum Lead : unsigned char {
+    LeadOther,
+    LeadSpace,
+    LeadWord,
+    LeadDigit,
+    LeadQuote, // ' " ` [
+    LeadDash,  // a comment "--" or a symbol
+    LeadSlash, // a comment "/*" or a symbol
+    LeadColon, // a parameter or a symbol
+    LeadDot    // a number ".5" or a symbol
+};
+struct AsciiTables {
     std::array<unsigned char, 128> classes{};
+    std::array<Lead, 128> leads{};
+};
+inline constexpr AsciiTables asciiTables = [] {
+    AsciiTables t;
     for (int c = 0; c < 128; ++c) {
         unsigned char k = 0;
-        if (c == ' ' || (c >= 0x09 && c <= 0x0d))
-            k |= SpaceClass;
+        const bool space = c == ' ' || (c >= 0x09 && c <= 0x0d);
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         const bool digit = c >= '0' && c <= '9';
+        if (space)
+            k |= SpaceClass;
         if (letter || c == '_')
             k |= WordStartClass;
         if (letter || digit || c == '_' || c == '$')
             k |= WordClass;
         if (digit)
             k |= DigitClass;
-        classes[size_t(c)] = k;
+        t.classes[size_t(c)] = k;
+        t.leads[size_t(c)] = space                       ? LeadSpace
+                             : (letter || c == '_')      ? LeadWord
+                             : digit                     ? LeadDigit
+                             : (c == '\'' || c == '"' || c == '`' || c == '[') ? LeadQuote
+                             : c == '-'                  ? LeadDash
+                             : c == '/'                  ? LeadSlash
+                             : c == ':'                  ? LeadColon
+                             : c == '.'                  ? LeadDot
+                                                         : LeadOther;
     }
-    return classes;
+    return t;
 }();
 
 inline bool hasClass(QChar c, unsigned char k)
 {
-    return (asciiClasses[c.unicode() & 0x7f] & k) != 0;
+    return (asciiTables.classes[c.unicode() & 0x7f] & k) != 0;
 }
 inline bool isSpaceChar(QChar c)
 {
@@ -87,12 +113,19 @@ inline bool isDigitChar(QChar c)
 {
     return c.unicode() < 128 ? hasClass(c, DigitClass) : c.isDigit();
 }
+inline Lead leadOf(QChar c)
+{
+    if (c.unicode() < 128)
+        return asciiTables.leads[c.unicode()];
+    return c.isSpace() ? LeadSpace : c.isLetter() ? LeadWord : c.isDigit() ? LeadDigit : LeadOther;
+}
 
 } // namespace sqltoken_detail
 
 // Run at every open of a data set: inline, and reading the characters directly.
 inline bool SqlTokenReader::next(SqlToken &token)
 {
+    using namespace sqltoken_detail;
     const QChar *sql = m_sql.constData();
     const int n = int(m_sql.size());
     int i = m_at;
@@ -100,20 +133,21 @@ inline bool SqlTokenReader::next(SqlToken &token)
         return false;
     const QChar c = sql[i];
     const int start = i;
-    SqlToken::Kind kind;
-    if (sqltoken_detail::isSpaceChar(c)) {
-        while (i < n && sqltoken_detail::isSpaceChar(sql[i]))
+    SqlToken::Kind kind = SqlToken::Symbol;
+    switch (leadOf(c)) {
+    case LeadSpace:
+        ++i;
+        while (i < n && isSpaceChar(sql[i]))
             ++i;
         kind = SqlToken::Space;
-    } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-        while (i < n && sql[i] != u'\n')
+        break;
+    case LeadWord:
+        ++i;
+        while (i < n && isWordChar(sql[i]))
             ++i;
-        kind = SqlToken::Space;
-    } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-        const int close = int(m_sql.indexOf(QLatin1String("*/"), i + 2));
-        i = close < 0 ? n : close + 2;
-        kind = SqlToken::Space;
-    } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+        kind = SqlToken::Word;
+        break;
+    case LeadQuote: {
         // A doubled quote stands for itself; brackets have no such escape.
         const QChar close = c == u'[' ? QChar(u']') : c;
         ++i;
@@ -129,22 +163,44 @@ inline bool SqlTokenReader::next(SqlToken &token)
             ++i;
         }
         kind = c == u'\'' ? SqlToken::String : SqlToken::QuotedName;
-    } else if (c == u':' && i + 1 < n && sqltoken_detail::isWordStart(sql[i + 1])) {
-        i += 2;
-        while (i < n && sqltoken_detail::isWordChar(sql[i]))
-            ++i;
-        kind = SqlToken::Param;
-    } else if (sqltoken_detail::isWordStart(c)) {
-        ++i;
-        while (i < n && sqltoken_detail::isWordChar(sql[i]))
-            ++i;
-        kind = SqlToken::Word;
-    } else if (sqltoken_detail::isDigitChar(c) ||
-               (c == u'.' && i + 1 < n && sqltoken_detail::isDigitChar(sql[i + 1]))) {
-        while (i < n && (sqltoken_detail::isDigitChar(sql[i]) || sql[i] == u'.'))
-            ++i;
+        break;
+    }
+    case LeadDash:
+        if (i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+            kind = SqlToken::Space;
+        }
+        break;
+    case LeadSlash:
+        if (i + 1 < n && sql[i + 1] == u'*') {
+            const int close = int(m_sql.indexOf(QLatin1String("*/"), i + 2));
+            i = close < 0 ? n : close + 2;
+            kind = SqlToken::Space;
+        }
+        break;
+    case LeadColon:
+        if (i + 1 < n && isWordStart(sql[i + 1])) {
+            i += 2;
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            kind = SqlToken::Param;
+        }
+        break;
+    case LeadDot:
+        if (i + 1 < n && isDigitChar(sql[i + 1]))
+            kind = SqlToken::Number;
+        break;
+    case LeadDigit:
         kind = SqlToken::Number;
-    } else {
+        break;
+    case LeadOther:
+        break;
+    }
+    if (kind == SqlToken::Number) {
+        while (i < n && (isDigitChar(sql[i]) || sql[i] == u'.'))
+            ++i;
+    } else if (kind == SqlToken::Symbol) {
         ++i;
         if (i < n) {
             const char16_t a = c.unicode(), b = sql[i].unicode();
@@ -152,7 +208,6 @@ inline bool SqlTokenReader::next(SqlToken &token)
                 (a == u'!' && b == u'=') || (a == u'=' && b == u'=') || (a == u'|' && b == u'|'))
                 ++i;
         }
-        kind = SqlToken::Symbol;
     }
     m_at = i;
     token = {kind, start, i - start};

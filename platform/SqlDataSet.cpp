@@ -3,6 +3,8 @@
 
 #include "JetDialect.h"
 
+#include <cstring>
+
 SqlDataSet::SqlDataSet(QObject *parent) : QObject(parent) {}
 
 SqlDataSet::~SqlDataSet() = default;
@@ -50,6 +52,9 @@ void SqlDataSet::addSql(const QString &line)
 
 QString SqlDataSet::sqlText() const
 {
+    // Most statements are one line: that line serves as it is, without a copy.
+    if (m_sql.size() == 1)
+        return m_sql.first();
     return m_sql.join(u'\n');
 }
 
@@ -155,9 +160,14 @@ void SqlDataSet::analyseStatement(const QString &text)
         }
         if (depth != 0 || t.kind != SqlToken::Word)
             continue;
-        for (const QLatin1StringView r : refused) {
-            if (isWord(t, r))
-                return;
+        // Only words that start as one of them can be one; a word outside ASCII is checked
+        // against them all.
+        const char16_t first = text.at(t.start).unicode();
+        if (first >= 0x80 || std::memchr("uieghjw", int(first | 0x20), 7) != nullptr) {
+            for (const QLatin1StringView r : refused) {
+                if (isWord(t, r))
+                    return;
+            }
         }
         if (fromIndex < 0 && isWord(t, QLatin1StringView("from"))) {
             fromIndex = index;
@@ -199,6 +209,92 @@ void SqlDataSet::analyseStatement(const QString &text)
     m_table = table;
     m_qualifier = qualifier;
     m_fromAt = from.start;
+}
+
+namespace
+{
+
+// The text with the insides of its '...' literals left out, and where the first literal
+// starts. False for a text whose shape could hide what matters: a comment or a quoted name,
+// which may hold a quote, or a literal left open.
+bool statementShape(const QString &sql, QString *shape, qsizetype *firstLiteral)
+{
+    const QChar *text = sql.constData();
+    const qsizetype n = sql.size();
+    shape->clear();
+    *firstLiteral = n;
+    qsizetype copied = 0; // what is in the shape so far
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'"' || c == u'`' || c == u'[')
+            return false;
+        if ((c == u'-' || c == u'/') && i + 1 < n && text[i + 1] == (c == u'-' ? u'-' : u'*'))
+            return false;
+        if (c != u'\'')
+            continue;
+        // A doubled quote stands for itself.
+        qsizetype close = i + 1;
+        for (;; close += 2) {
+            while (close < n && text[close] != u'\'')
+                ++close;
+            if (close >= n)
+                return false;
+            if (close + 1 >= n || text[close + 1] != u'\'')
+                break;
+        }
+        if (copied == 0) {
+            *firstLiteral = i;
+            shape->reserve(n);
+        }
+        shape->append(QStringView(text + copied, i + 1 - copied)); // up to the opening quote
+        copied = close;
+        i = close;
+    }
+    if (copied == 0) {
+        *shape = sql; // no literal: the text is its own shape
+        return true;
+    }
+    shape->append(QStringView(text + copied, n - copied));
+    return true;
+}
+
+} // namespace
+
+QString SqlDataSet::prepareText()
+{
+    const QString sql = sqlText();
+    QString shape;
+    qsizetype firstLiteral = 0;
+    const bool shaped = statementShape(sql, &shape, &firstLiteral);
+    if (shaped) {
+        const auto kept = m_keptAnalyses.constFind(shape);
+        if (kept != m_keptAnalyses.constEnd()) {
+            // The same shape: the same tokens outside the literals, so the same table, and
+            // the same text up to the first literal, where all the places it keeps lie.
+            m_table = kept->table;
+            m_qualifier = kept->qualifier;
+            m_analysedText = m_table.isEmpty() ? QString() : sql;
+            m_selectListAt = kept->selectListAt;
+            m_selectListLength = kept->selectListLength;
+            m_fromClauseAt = kept->fromClauseAt;
+            m_fromClauseLength = kept->fromClauseLength;
+            m_fromAt = kept->fromAt;
+            return sql; // True and False are words outside the literals: none here
+        }
+    }
+    const QString text = jetToSqlite(sql);
+    analyseStatement(text);
+    const bool placesBeforeLiterals = m_table.isEmpty() ||
+        (m_fromClauseAt + m_fromClauseLength <= firstLiteral &&
+         m_selectListAt + m_selectListLength <= firstLiteral && m_fromAt < firstLiteral);
+    if (shaped && placesBeforeLiterals && text == sql) {
+        if (m_keptAnalyses.size() >= 32)
+            m_keptAnalyses.clear();
+        m_keptAnalyses.insert(shape, KeptAnalysis{m_table, m_qualifier, m_selectListAt,
+                                                  m_selectListLength, m_fromClauseAt,
+                                                  m_fromClauseLength, m_fromAt});
+    }
+    return text;
 }
 
 int SqlDataSet::execSql()

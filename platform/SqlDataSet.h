@@ -223,6 +223,15 @@ private:
     void checkActive(const char *what) const;
     void checkBrowseMode(); // posts a pending edit
     void analyseStatement(const QString &text); // text in the SQLite dialect
+    // The statement in the SQLite dialect, analysed. A look-up of one word opens the same
+    // statement again and again with another literal in it, so what the analysis found is kept
+    // by the statement's shape: its text with the insides of its '...' literals left out.
+    QString prepareText();
+    struct KeptAnalysis {
+        QString table, qualifier;
+        int selectListAt, selectListLength, fromClauseAt, fromClauseLength, fromAt;
+    };
+    QHash<QString, KeptAnalysis> m_keptAnalyses;
 
     // SqlDataSetOpen.cpp
     // What the schema says of each column read so far, by "table\0column\0declared type",
@@ -247,6 +256,13 @@ private:
     void storeColumn(SqlRowStore::RowWriter &row, const SqlStatement &stmt, int column,
                      int fieldIndex) const; // what readColumn gives, without the QVariant
     void loadFields(const SqlStatement &stmt, int hiddenColumn);
+
+    // SqlDataSetFields.cpp
+    // Field names by their ASCII letters folded, for sets of many fields whose names are all
+    // ASCII: a shown word reads a dozen fields of forty by name. Made on first use after an open.
+    mutable std::vector<int> m_nameSlots; // open addressing: field index + 1, 0 for empty
+    mutable bool m_nameSlotsMade = false;
+    void makeNameSlots() const;
 
     // SqlDataSetFilter.cpp
     void applyFilter();

@@ -1,6 +1,8 @@
 // Editing and posting.
 #include "SqlDataSetShared.h"
 
+#include <QVarLengthArray>
+
 #include <sqlite3.h>
 
 QVariant SqlDataSet::normalise(int index, const QVariant &value) const
@@ -81,9 +83,10 @@ void SqlDataSet::edit()
     if (m_cur < 0)
         throw SqlError(QStringLiteral("Cannot edit: the data set has no current record"));
     // Only assigned fields are held; the others are read from the row, which nothing changes
-    // while it is edited.
-    m_buffer = QVector<QVariant>(m_fields.size());
-    m_assigned = QVector<bool>(m_fields.size(), false);
+    // while it is edited. The lists keep their room from the last edit.
+    m_buffer.clear();
+    m_buffer.resize(m_fields.size());
+    m_assigned.fill(false, m_fields.size());
     setState(DataSetState::Edit);
 }
 
@@ -126,43 +129,55 @@ void SqlDataSet::post()
         return; // the handler cancelled or closed
     checkWidths();
     const QString table = m_table;
-    QStringList columns;
-    QVector<QVariant> values;
+    QVarLengthArray<int, 8> changed; // the fields the statement writes
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields.at(i).origin.isEmpty() || !m_assigned.at(i))
             continue;
         if (m_state == DataSetState::Edit && sameValue(m_buffer.at(i), storedValue(i)))
             continue;
-        columns.append(quoteName(m_fields.at(i).origin));
-        values.append(m_buffer.at(i));
+        changed.append(i);
     }
     const bool inserting = m_state == DataSetState::Insert;
     Row newRow;
     if (inserting) {
         QString sql = QStringLiteral("INSERT INTO %1 ").arg(table);
-        if (columns.isEmpty()) {
+        if (changed.isEmpty()) {
             sql += QStringLiteral("DEFAULT VALUES");
         } else {
+            QStringList columns;
+            for (int i : changed)
+                columns.append(quoteName(m_fields.at(i).origin));
             sql += u'(' + columns.join(u',') + QStringLiteral(") VALUES (") +
                    QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
         }
         SqlStatement stmt(*m_connection, sql);
-        for (int i = 0; i < values.size(); ++i)
-            stmt.bind(i + 1, values.at(i));
+        for (int k = 0; k < changed.size(); ++k)
+            stmt.bind(k + 1, m_buffer.at(changed[k]));
         stmt.step();
         newRow.rowid = m_connection->lastInsertRowId();
         newRow.values = m_buffer;
-    } else if (!columns.isEmpty()) {
+    } else if (!changed.isEmpty()) {
         const qint64 rowid = m_rows.rowid(m_visible.at(m_cur));
-        QStringList sets;
-        for (const QString &c : columns)
-            sets.append(c + QStringLiteral("=?"));
-        SqlStatement stmt(
-            *m_connection,
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(u',')));
-        for (int i = 0; i < values.size(); ++i)
-            stmt.bind(i + 1, values.at(i));
-        stmt.bind(int(values.size()) + 1, rowid);
+        // Built in one string: a shown word posts its count at every show.
+        QString sql;
+        sql.reserve(table.size() + 32 + changed.size() * 24);
+        sql.append(u"UPDATE ").append(table).append(u" SET ");
+        for (int k = 0; k < changed.size(); ++k) {
+            if (k > 0)
+                sql.append(u',');
+            const QString &origin = m_fields.at(changed[k]).origin;
+            sql.append(u'"');
+            if (origin.contains(u'"'))
+                sql.append(QString(origin).replace(QStringLiteral("\""), QStringLiteral("\"\"")));
+            else
+                sql.append(origin);
+            sql.append(u"\"=?");
+        }
+        sql.append(u" WHERE rowid=?");
+        SqlStatement stmt(*m_connection, sql);
+        for (int k = 0; k < changed.size(); ++k)
+            stmt.bind(k + 1, m_buffer.at(changed[k]));
+        stmt.bind(int(changed.size()) + 1, rowid);
         stmt.step();
         if (sqlite3_changes(m_connection->handle()) == 0)
             throw SqlError(QStringLiteral("Row cannot be located for updating; it may have been "

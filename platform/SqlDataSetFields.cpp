@@ -97,8 +97,94 @@ QStringList SqlDataSet::fieldNames() const
     return names;
 }
 
+namespace
+{
+
+constexpr qsizetype manyFields = 12; // fewer are found as fast by a plain scan
+
+// A hash of the name with ASCII letters folded; false when it holds any other character.
+bool asciiFoldedHash(QStringView name, size_t *hash)
+{
+    size_t h = 1469598103934665603ull;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= 0x80)
+            return false;
+        if (u >= 'A' && u <= 'Z')
+            u |= 0x20;
+        h = (h ^ u) * 1099511628211ull;
+    }
+    *hash = h;
+    return true;
+}
+
+bool sameAsciiFolded(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        char16_t x = a[k].unicode(), y = b[k].unicode();
+        if (x >= 'A' && x <= 'Z')
+            x |= 0x20;
+        if (y >= 'A' && y <= 'Z')
+            y |= 0x20;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SqlDataSet::makeNameSlots() const
+{
+    m_nameSlotsMade = true;
+    m_nameSlots.clear();
+    if (m_fields.size() < manyFields)
+        return;
+    // A name outside ASCII may equal an ASCII one as Qt folds case (the Kelvin sign and "k"):
+    // such sets keep the plain scan.
+    std::vector<size_t> hashes(size_t(m_fields.size()));
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (!asciiFoldedHash(m_fields.at(i).name, &hashes[size_t(i)]))
+            return;
+    }
+    size_t slotCount = 16;
+    while (slotCount < size_t(m_fields.size()) * 2)
+        slotCount *= 2;
+    m_nameSlots.assign(slotCount, 0);
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        for (size_t at = hashes[size_t(i)] & (slotCount - 1);; at = (at + 1) & (slotCount - 1)) {
+            const int held = m_nameSlots[at];
+            if (held == 0) {
+                m_nameSlots[at] = int(i) + 1;
+                break;
+            }
+            // Two fields of one name: the first is the one found, as by the scan.
+            if (sameAsciiFolded(m_fields.at(held - 1).name, m_fields.at(i).name))
+                break;
+        }
+    }
+}
+
 int SqlDataSet::fieldIndex(const QString &name) const
 {
+    if (!m_nameSlotsMade)
+        makeNameSlots();
+    if (!m_nameSlots.empty()) {
+        size_t hash = 0;
+        // A name outside ASCII may still fold to an ASCII one: the scan below settles it.
+        if (asciiFoldedHash(name, &hash)) {
+            const size_t mask = m_nameSlots.size() - 1;
+            for (size_t at = hash & mask;; at = (at + 1) & mask) {
+                const int held = m_nameSlots[at];
+                if (held == 0)
+                    return -1;
+                if (sameAsciiFolded(m_fields.at(held - 1).name, name))
+                    return held - 1;
+            }
+        }
+    }
     for (int i = 0; i < m_fields.size(); ++i) {
         // Names that differ in length never match: most are skipped without comparing.
         const QString &field = m_fields.at(i).name;

@@ -69,6 +69,7 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
 {
     m_fields.clear();
     m_fields.reserve(stmt.columnCount());
+    m_nameSlotsMade = false;
     const QByteArray table = unquoteName(m_table).toUtf8();
     // What the schema says of a column is read once per schema, not at every open: a shown word
     // opens the same few tables again and again.
@@ -230,8 +231,7 @@ void SqlDataSet::open()
         return;
     if (!m_connection)
         throw SqlError(QStringLiteral("The data set has no connection"));
-    const QString text = jetToSqlite(sqlText());
-    analyseStatement(text);
+    const QString text = prepareText();
     m_connection->ensureOpen();
 
     std::unique_ptr<SqlStatement> stmt;
@@ -239,8 +239,11 @@ void SqlDataSet::open()
     if (!m_table.isEmpty()) {
         // Same text with the rowid selected as one more, hidden column before FROM.
         const int at = m_fromAt;
-        const QString rewritten = text.left(at) + QStringLiteral(", ") + m_qualifier +
-                                  QStringLiteral(".rowid AS ") + hiddenRowId + u' ' + text.mid(at);
+        const QStringView head = QStringView(text).left(at), tail = QStringView(text).mid(at);
+        QString rewritten;
+        rewritten.reserve(text.size() + m_qualifier.size() + hiddenRowId.size() + 12);
+        rewritten.append(head).append(u", ").append(m_qualifier).append(u".rowid AS ");
+        rewritten.append(hiddenRowId).append(u' ').append(tail);
         try {
             stmt = std::make_unique<SqlStatement>(*m_connection, rewritten);
             hidden = stmt->columnCount() - 1;

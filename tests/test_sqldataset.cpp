@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -156,6 +158,36 @@ TEST_F(SqlDataSetTest, FieldsReadTrimmedAndTyped)
     EXPECT_EQ(set.asString("Word"), "Apricot");
     EXPECT_FALSE(set.findField("Nope").isValid());
     EXPECT_THROW(set.fieldByName("Nope"), SqlError);
+}
+
+// A wide set finds its fields through a table of names; a narrow one by a scan. Both answer
+// as Qt's case-insensitive compare does, the first of two equal names first.
+TEST_F(SqlDataSetTest, FieldsOfWideAndNarrowSetsAreFoundInAnyLetterCase)
+{
+    openSql(QString::fromUtf8(
+        "Select Word, LearnLevel, ShowCount, IsChanged, Note, Memo, 1 AS a1, 2 AS a2, 3 AS a3, "
+        "4 AS a4, 5 AS a5, 6 AS K1, Word AS WORD, Memo AS Größe from Words order by Word"));
+    ASSERT_EQ(set.fieldCount(), 14);
+    const struct {
+        const char *name;
+        int index;
+    } wide[] = {{"Word", 0},   {"word", 0},      {"SHOWCOUNT", 2},   {"memo", 5},
+                {"A5", 10},    {"k1", 11},       {"\u212a1", 11} /* Kelvin sign folds to k */,
+                {"Nope", -1},  {"Wor", -1},      {"Größe", 13},      {"grÖße", 13},
+                {"", -1}};
+    for (const auto &c : wide)
+        EXPECT_EQ(set.fieldIndex(QString::fromUtf8(c.name)), c.index) << c.name;
+    EXPECT_EQ(set.asString("MEMO"), "Sweet");
+
+    // Another statement on the same set: the names are those of the new columns.
+    openSql("Select ShowCount, Word from Words order by Word");
+    EXPECT_EQ(set.fieldIndex("word"), 1);
+    EXPECT_EQ(set.fieldIndex("Memo"), -1);
+    openSql("Select Word, LearnLevel, ShowCount, IsChanged, Note, Memo, 1 AS b1, 2 AS b2, "
+            "3 AS b3, 4 AS b4, 5 AS b5, 6 AS b6, 7 AS b7 from Words order by Word");
+    EXPECT_EQ(set.fieldIndex("B7"), 12);
+    EXPECT_EQ(set.fieldIndex("a1"), -1);
+    EXPECT_EQ(set.asInteger("showcount"), 3);
 }
 
 TEST_F(SqlDataSetTest, PostWritesTheRowAndKeepsOldValuesWhileEditing)
@@ -653,4 +685,60 @@ TEST_F(SqlDataSetTest, AppendedRowReadsBackExpressionsAndDefaults)
     set.post();
     EXPECT_EQ(set.asInteger("Letters"), 3);
     EXPECT_EQ(set.asString("LearnLevel"), "C");
+}
+
+// Opens of one statement with other literals in it, one after another on the same set, as a
+// look-up of one word does: each reads, posts and appends as its own text says.
+TEST_F(SqlDataSetTest, OneStatementWithOtherLiteralsReadsAndWritesAsItsOwnText)
+{
+    const struct {
+        const char *sql;
+        bool readOnly;
+        QStringList words;
+    } cases[] = {
+        {"Select Word, ShowCount from Words where Word='banana'", false, {"banana"}},
+        {"Select Word, ShowCount from Words where Word='cherry'", false, {"cherry"}},
+        {"Select Word, ShowCount from Words where Word='it''s'", false, {}},
+        {"Select Word, ShowCount from Words where Word='union'", false, {}},
+        {"Select Word, ShowCount from Words where Word='date' union select Word, ShowCount "
+         "from Words where Word='fig'",
+         true, {"date"}},
+        {"Select Word, ShowCount from Words where Word='date'", false, {"date"}},
+        // The word True outside the literal is the constant, whatever the literal holds.
+        {"Select Word, ShowCount from Words where IsChanged=True and Word<>'x'", false,
+         {"banana"}},
+        {"Select Word, ShowCount from Words where IsChanged=True and Word<>'True'", false,
+         {"banana"}},
+        {"Select Word, ShowCount from Words -- it's\n where Word='date'", false, {"date"}},
+        {"Select Word, ShowCount from Words W where W.Word='cherry'", false, {"cherry"}},
+        {"Select Word, ShowCount from Words W, Groups G where W.Word='cherry' and "
+         "G.Class='P'",
+         true, {"cherry"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        openSql(QString::fromUtf8(c.sql));
+        EXPECT_EQ(set.isReadOnly(), c.readOnly);
+        EXPECT_EQ(words(), c.words);
+        if (c.readOnly || set.isEmpty())
+            continue;
+        const QString count =
+            "select ShowCount from Words where trim(Word)='" + set.asString("Word") + "'";
+        const qint64 before = scalar(count).toLongLong();
+        set.edit();
+        set.setValue("ShowCount", before + 10);
+        set.post();
+        EXPECT_EQ(scalar(count).toLongLong(), before + 10);
+    }
+    // A literal before FROM: an appended row reads back this statement's literal.
+    for (const char *tag : {"one", "a longer tag"}) {
+        openSql(QStringLiteral("Select Word, '%1' AS Tag, LearnLevel from Words where Word='apple'")
+                    .arg(QLatin1String(tag)));
+        EXPECT_FALSE(set.isReadOnly());
+        set.append();
+        set.setValue("Word", QStringLiteral("w%1").arg(qsizetype(std::strlen(tag))));
+        set.post();
+        EXPECT_EQ(set.asString("Tag"), QLatin1String(tag));
+        EXPECT_EQ(set.asString("LearnLevel"), "C");
+    }
 }
