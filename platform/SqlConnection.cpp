@@ -290,6 +290,8 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int *tail)
     if (cached != m_statements.constEnd()) {
         sqlite3_stmt *stmt = cached->stmt;
         *tail = cached->tail;
+        if (cached->literal)
+            --m_literalStatements;
         m_statements.erase(cached);
         return stmt;
     }
@@ -327,6 +329,19 @@ void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt, int 
         return;
     }
     sqlite3_clear_bindings(stmt);
+    const bool literal = sql.contains(u'\'');
+    if (literal && m_literalStatements >= literalStatementCacheSize) {
+        auto oldest = m_statements.end();
+        for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
+            if (it->literal && (oldest == m_statements.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        }
+        if (oldest != m_statements.end()) {
+            sqlite3_finalize(oldest->stmt);
+            m_statements.erase(oldest);
+            --m_literalStatements;
+        }
+    }
     if (m_statements.size() >= statementCacheSize) {
         // The least recently used quarter goes at once: texts with literals in them (a look-up
         // of one word) fill the cache quickly, and one pass then serves several of them.
@@ -339,6 +354,8 @@ void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt, int 
         const quint64 newestGoing = *nth;
         for (auto it = m_statements.begin(); it != m_statements.end();) {
             if (it->lastUse <= newestGoing) {
+                if (it->literal)
+                    --m_literalStatements;
                 sqlite3_finalize(it->stmt);
                 it = m_statements.erase(it);
             } else {
@@ -346,7 +363,9 @@ void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt, int 
             }
         }
     }
-    m_statements.insert(sql, CachedStatement{stmt, tail, ++m_useCounter});
+    m_statements.insert(sql, CachedStatement{stmt, tail, ++m_useCounter, literal});
+    if (literal)
+        ++m_literalStatements;
 }
 
 void SqlConnection::clearStatementCache()
@@ -354,6 +373,7 @@ void SqlConnection::clearStatementCache()
     for (const CachedStatement &cached : std::as_const(m_statements))
         sqlite3_finalize(cached.stmt);
     m_statements.clear();
+    m_literalStatements = 0;
 }
 
 void SqlConnection::createDatabase(const QString &path, const QString &password,

@@ -88,8 +88,14 @@ private:
         sqlite3_stmt *stmt = nullptr;
         int tail = 0; // characters of the text the statement took (the rest is other statements)
         quint64 lastUse = 0;
+        bool literal = false; // the text holds a '...' literal
     };
     static const int statementCacheSize = 48;
+    // A text with a literal in it (the look-up of one word) seldom comes back, and when it does
+    // it comes soon: only the few last are kept, so that the engine's memory stays warm rather
+    // than spread over statements that will not run again.
+    static const int literalStatementCacheSize = 8;
+    int m_literalStatements = 0; // of those in the cache
 
     // A reset, unbound statement for the first statement of `sql` (null when `sql` holds none);
     // `tail` gets the characters it took. Throws SqlError when it does not prepare.

@@ -219,42 +219,37 @@ namespace
 // which may hold a quote, or a literal left open.
 bool statementShape(const QString &sql, QString *shape, qsizetype *firstLiteral)
 {
-    const QChar *text = sql.constData();
-    const qsizetype n = sql.size();
-    shape->clear();
-    *firstLiteral = n;
-    qsizetype copied = 0; // what is in the shape so far
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'"' || c == u'`' || c == u'[')
-            return false;
-        if ((c == u'-' || c == u'/') && i + 1 < n && text[i + 1] == (c == u'-' ? u'-' : u'*'))
-            return false;
-        if (c != u'\'')
-            continue;
-        // A doubled quote stands for itself.
-        qsizetype close = i + 1;
-        for (;; close += 2) {
-            while (close < n && text[close] != u'\'')
-                ++close;
-            if (close >= n)
+    // QString's search for one character looks at many at a time: this runs at every open.
+    if (sql.contains(u'"') || sql.contains(u'`') || sql.contains(u'['))
+        return false;
+    for (const QChar opener : {QChar(u'-'), QChar(u'/')}) {
+        const QChar second = opener == u'-' ? QChar(u'-') : QChar(u'*');
+        for (qsizetype at = sql.indexOf(opener); at >= 0; at = sql.indexOf(opener, at + 1)) {
+            if (at + 1 < sql.size() && sql.at(at + 1) == second)
                 return false;
-            if (close + 1 >= n || text[close + 1] != u'\'')
-                break;
         }
-        if (copied == 0) {
-            *firstLiteral = i;
-            shape->reserve(n);
-        }
-        shape->append(QStringView(text + copied, i + 1 - copied)); // up to the opening quote
-        copied = close;
-        i = close;
     }
-    if (copied == 0) {
+    shape->clear();
+    *firstLiteral = sql.indexOf(u'\'');
+    if (*firstLiteral < 0) {
+        *firstLiteral = sql.size();
         *shape = sql; // no literal: the text is its own shape
         return true;
     }
-    shape->append(QStringView(text + copied, n - copied));
+    const QStringView view(sql);
+    shape->reserve(sql.size());
+    qsizetype copied = 0; // what is in the shape so far
+    for (qsizetype open = *firstLiteral; open >= 0; open = sql.indexOf(u'\'', copied + 1)) {
+        // A doubled quote stands for itself.
+        qsizetype close = sql.indexOf(u'\'', open + 1);
+        while (close >= 0 && close + 1 < sql.size() && sql.at(close + 1) == u'\'')
+            close = sql.indexOf(u'\'', close + 2);
+        if (close < 0)
+            return false; // a literal left open
+        shape->append(view.mid(copied, open + 1 - copied)); // up to the opening quote
+        copied = close;
+    }
+    shape->append(view.mid(copied));
     return true;
 }
 
@@ -266,9 +261,11 @@ QString SqlDataSet::prepareText()
     QString shape;
     qsizetype firstLiteral = 0;
     const bool shaped = statementShape(sql, &shape, &firstLiteral);
+    m_openingShape = nullptr;
     if (shaped) {
-        const auto kept = m_keptAnalyses.constFind(shape);
-        if (kept != m_keptAnalyses.constEnd()) {
+        const auto kept = m_keptAnalyses.find(shape);
+        if (kept != m_keptAnalyses.end()) {
+            m_openingShape = &*kept;
             // The same shape: the same tokens outside the literals, so the same table, and
             // the same text up to the first literal, where all the places it keeps lie.
             m_table = kept->table;
@@ -290,9 +287,15 @@ QString SqlDataSet::prepareText()
     if (shaped && placesBeforeLiterals && text == sql) {
         if (m_keptAnalyses.size() >= 32)
             m_keptAnalyses.clear();
-        m_keptAnalyses.insert(shape, KeptAnalysis{m_table, m_qualifier, m_selectListAt,
-                                                  m_selectListLength, m_fromClauseAt,
-                                                  m_fromClauseLength, m_fromAt});
+        KeptAnalysis kept;
+        kept.table = m_table;
+        kept.qualifier = m_qualifier;
+        kept.selectListAt = m_selectListAt;
+        kept.selectListLength = m_selectListLength;
+        kept.fromClauseAt = m_fromClauseAt;
+        kept.fromClauseLength = m_fromClauseLength;
+        kept.fromAt = m_fromAt;
+        m_openingShape = &*m_keptAnalyses.insert(shape, std::move(kept));
     }
     return text;
 }

@@ -229,9 +229,20 @@ private:
     QString prepareText();
     struct KeptAnalysis {
         QString table, qualifier;
-        int selectListAt, selectListLength, fromClauseAt, fromClauseLength, fromAt;
+        int selectListAt = 0, selectListLength = 0, fromClauseAt = 0, fromClauseLength = 0;
+        int fromAt = -1;
+        // The fields the shape's statement gave at its last open, while the schema stamp and
+        // every column's name, table, origin and declared type (in columnsUtf8, each ended by
+        // a \0) stay what they were.
+        QVector<FieldInfo> fields;
+        bool fieldsKept = false;
+        quint64 schemaStamp = 0;
+        int columnCount = 0, hidden = -1;
+        bool writable = false;
+        std::string columnsUtf8;
     };
     QHash<QString, KeptAnalysis> m_keptAnalyses;
+    KeptAnalysis *m_openingShape = nullptr; // of the open under way; null when not kept
 
     // SqlDataSetOpen.cpp
     // What the schema says of each column read so far, by "table\0column\0declared type",

@@ -4,6 +4,8 @@
 #include "JetDialect.h"
 
 #include <QRegularExpression>
+
+#include <cstring>
 #include <sqlite3.h>
 
 namespace
@@ -65,11 +67,63 @@ static QHash<QString, int> checkedWidths(sqlite3 *db, const QString &table)
     return widths;
 }
 
+namespace
+{
+
+// Whether each column's name, table, origin and declared type are those in `kept`, in order,
+// each ended by a \0.
+bool sameColumns(sqlite3_stmt *handle, int columns, const std::string &kept)
+{
+    const char *at = kept.c_str();
+    const char *const end = at + kept.size();
+    for (int c = 0; c < columns; ++c) {
+        const char *const parts[4] = {sqlite3_column_name(handle, c),
+                                      sqlite3_column_table_name(handle, c),
+                                      sqlite3_column_origin_name(handle, c),
+                                      sqlite3_column_decltype(handle, c)};
+        for (const char *part : parts) {
+            if (at >= end || std::strcmp(part ? part : "", at) != 0)
+                return false;
+            at += std::strlen(at) + 1;
+        }
+    }
+    return at == end;
+}
+
+std::string columnsOf(sqlite3_stmt *handle, int columns)
+{
+    std::string kept;
+    for (int c = 0; c < columns; ++c) {
+        for (const char *part :
+             {sqlite3_column_name(handle, c), sqlite3_column_table_name(handle, c),
+              sqlite3_column_origin_name(handle, c), sqlite3_column_decltype(handle, c)}) {
+            kept.append(part ? part : "");
+            kept.push_back('\0');
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
 void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
 {
-    m_fields.clear();
-    m_fields.reserve(stmt.columnCount());
     m_nameSlotsMade = false;
+    sqlite3 *db = m_connection->handle();
+    sqlite3_stmt *handle = stmt.handle();
+    const int columns = stmt.columnCount();
+    // A look-up opens the same shape again and again: its fields are those of last time while
+    // its columns and the schema are.
+    KeptAnalysis *const kept = m_openingShape;
+    const bool writable = !m_table.isEmpty();
+    if (kept && kept->fieldsKept && kept->schemaStamp == m_connection->schemaStamp() &&
+        kept->columnCount == columns && kept->hidden == hiddenColumn &&
+        kept->writable == writable && sameColumns(handle, columns, kept->columnsUtf8)) {
+        m_fields = kept->fields;
+        return;
+    }
+    m_fields.clear();
+    m_fields.reserve(columns);
     const QByteArray table = unquoteName(m_table).toUtf8();
     // What the schema says of a column is read once per schema, not at every open: a shown word
     // opens the same few tables again and again.
@@ -78,8 +132,6 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
         m_columnFacts.clear();
         m_schemaStamp = m_connection->schemaStamp();
     }
-    sqlite3 *db = m_connection->handle();
-    sqlite3_stmt *handle = stmt.handle();
     for (int c = 0; c < stmt.columnCount(); ++c) {
         if (c == hiddenColumn)
             continue;
@@ -141,6 +193,15 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
                 f.size = known.checkedWidth;
         }
         m_fields.append(f);
+    }
+    if (kept) {
+        kept->fields = m_fields;
+        kept->fieldsKept = true;
+        kept->schemaStamp = m_schemaStamp;
+        kept->columnCount = columns;
+        kept->hidden = hiddenColumn;
+        kept->writable = writable;
+        kept->columnsUtf8 = columnsOf(handle, columns);
     }
 }
 

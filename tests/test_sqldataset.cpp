@@ -741,4 +741,36 @@ TEST_F(SqlDataSetTest, OneStatementWithOtherLiteralsReadsAndWritesAsItsOwnText)
         EXPECT_EQ(set.asString("Tag"), QLatin1String(tag));
         EXPECT_EQ(set.asString("LearnLevel"), "C");
     }
+    // Columns named by their text, and kinds taken from the first row, are each open's own.
+    const struct {
+        const char *column;
+        const char *name;
+        FieldKind kind;
+    } columns[] = {{"'ab'", "'ab'", FieldKind::String},
+                   {"'abc'", "'abc'", FieldKind::String},
+                   {"'7' + 1 AS N", "N", FieldKind::Integer},
+                   {"'7.5' + 1 AS N", "N", FieldKind::Float}};
+    for (const auto &c : columns) {
+        SCOPED_TRACE(c.column);
+        openSql(QStringLiteral("Select Word, %1 from Words where Word='banana'")
+                    .arg(QLatin1String(c.column)));
+        EXPECT_EQ(set.fieldNames(), QStringList({"Word", QLatin1String(c.name)}));
+        EXPECT_EQ(set.field(1).kind(), c.kind);
+        EXPECT_EQ(set.fieldByName("Word").kind(), FieldKind::String);
+    }
+}
+
+// Texts with a literal in them (the look-up of one word) are kept only among the last few;
+// the others keep their place in the cache however many of those come.
+TEST_F(SqlDataSetTest, OnlyTheLastFewTextsWithLiteralsAreKept)
+{
+    connection.execute("select count(*) from Words where ShowCount > 0");
+    for (int i = 0; i < 20; ++i)
+        connection.execute(QStringLiteral("select count(*) from Words where Word = 'w%1'").arg(i));
+    const int prepared = connection.preparedCount();
+    connection.execute("select count(*) from Words where ShowCount > 0");
+    connection.execute("select count(*) from Words where Word = 'w19'");
+    EXPECT_EQ(connection.preparedCount(), prepared);
+    connection.execute("select count(*) from Words where Word = 'w0'");
+    EXPECT_EQ(connection.preparedCount(), prepared + 1);
 }
