@@ -290,8 +290,6 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int *tail)
     if (cached != m_statements.constEnd()) {
         sqlite3_stmt *stmt = cached->stmt;
         *tail = cached->tail;
-        if (cached->literal)
-            --m_literalStatements;
         m_statements.erase(cached);
         return stmt;
     }
@@ -317,6 +315,18 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int *tail)
     return stmt;
 }
 
+bool SqlConnection::literalTextCameBack(const QString &sql)
+{
+    const size_t hash = qHash(sql) | 1; // 0 marks an empty place
+    for (const size_t seen : m_literalTextsSeen) {
+        if (seen == hash)
+            return true;
+    }
+    m_literalTextsSeen[m_literalTextsNext] = hash;
+    m_literalTextsNext = (m_literalTextsNext + 1) % m_literalTextsSeen.size();
+    return false;
+}
+
 void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt, int tail,
                                     quint64 generation)
 {
@@ -324,27 +334,15 @@ void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt, int 
         return;
     // Resetting also ends the read transaction of a statement left half-stepped.
     sqlite3_reset(stmt);
-    if (generation != m_generation || !m_db || m_statements.contains(sql)) {
+    if (generation != m_generation || !m_db || m_statements.contains(sql) ||
+        (sql.contains(u'\'') && !literalTextCameBack(sql))) {
         sqlite3_finalize(stmt);
         return;
     }
     sqlite3_clear_bindings(stmt);
-    const bool literal = sql.contains(u'\'');
-    if (literal && m_literalStatements >= literalStatementCacheSize) {
-        auto oldest = m_statements.end();
-        for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
-            if (it->literal && (oldest == m_statements.end() || it->lastUse < oldest->lastUse))
-                oldest = it;
-        }
-        if (oldest != m_statements.end()) {
-            sqlite3_finalize(oldest->stmt);
-            m_statements.erase(oldest);
-            --m_literalStatements;
-        }
-    }
     if (m_statements.size() >= statementCacheSize) {
-        // The least recently used quarter goes at once: texts with literals in them (a look-up
-        // of one word) fill the cache quickly, and one pass then serves several of them.
+        // The least recently used quarter goes at once, so that one pass serves several
+        // statements coming back.
         std::array<quint64, statementCacheSize> uses{};
         qsizetype n = 0;
         for (const CachedStatement &cached : std::as_const(m_statements))
@@ -354,8 +352,6 @@ void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt, int 
         const quint64 newestGoing = *nth;
         for (auto it = m_statements.begin(); it != m_statements.end();) {
             if (it->lastUse <= newestGoing) {
-                if (it->literal)
-                    --m_literalStatements;
                 sqlite3_finalize(it->stmt);
                 it = m_statements.erase(it);
             } else {
@@ -363,9 +359,7 @@ void SqlConnection::returnStatement(const QString &sql, sqlite3_stmt *stmt, int 
             }
         }
     }
-    m_statements.insert(sql, CachedStatement{stmt, tail, ++m_useCounter, literal});
-    if (literal)
-        ++m_literalStatements;
+    m_statements.insert(sql, CachedStatement{stmt, tail, ++m_useCounter});
 }
 
 void SqlConnection::clearStatementCache()
@@ -373,7 +367,6 @@ void SqlConnection::clearStatementCache()
     for (const CachedStatement &cached : std::as_const(m_statements))
         sqlite3_finalize(cached.stmt);
     m_statements.clear();
-    m_literalStatements = 0;
 }
 
 void SqlConnection::createDatabase(const QString &path, const QString &password,

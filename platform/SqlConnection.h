@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <stdexcept>
 
 struct sqlite3;
@@ -88,20 +89,21 @@ private:
         sqlite3_stmt *stmt = nullptr;
         int tail = 0; // characters of the text the statement took (the rest is other statements)
         quint64 lastUse = 0;
-        bool literal = false; // the text holds a '...' literal
     };
     static const int statementCacheSize = 48;
-    // A text with a literal in it (the look-up of one word) seldom comes back, and when it does
-    // it comes soon: only the few last are kept, so that the engine's memory stays warm rather
-    // than spread over statements that will not run again.
-    static const int literalStatementCacheSize = 8;
-    int m_literalStatements = 0; // of those in the cache
+    // A text with a '...' literal in it (the look-up of one word) seldom comes back: it is kept
+    // only once it has come back, and finalised at once the first time, so that its memory is
+    // the warm memory the next statement is prepared in. These are the hashes of the last such
+    // texts seen once.
+    std::array<size_t, 64> m_literalTextsSeen{};
+    size_t m_literalTextsNext = 0;
 
     // A reset, unbound statement for the first statement of `sql` (null when `sql` holds none);
     // `tail` gets the characters it took. Throws SqlError when it does not prepare.
     sqlite3_stmt *takeStatement(const QString &sql, int *tail);
     // Gives a statement back for reuse; `generation` is the one it was taken in.
     void returnStatement(const QString &sql, sqlite3_stmt *stmt, int tail, quint64 generation);
+    bool literalTextCameBack(const QString &sql); // and notes it as seen when it did not
     void clearStatementCache();
 
     // The engine's message for `code`, with the file it concerns.

@@ -760,17 +760,25 @@ TEST_F(SqlDataSetTest, OneStatementWithOtherLiteralsReadsAndWritesAsItsOwnText)
     }
 }
 
-// Texts with a literal in them (the look-up of one word) are kept only among the last few;
-// the others keep their place in the cache however many of those come.
-TEST_F(SqlDataSetTest, OnlyTheLastFewTextsWithLiteralsAreKept)
+// A text with a literal in it (the look-up of one word) is kept once it comes back; the
+// others are kept from their first run, however many of the former come.
+TEST_F(SqlDataSetTest, TextsWithLiteralsAreKeptOnceTheyComeBack)
 {
-    connection.execute("select count(*) from Words where ShowCount > 0");
+    const QString plain = "select count(*) from Words where ShowCount > 0";
+    const auto lookUp = [](int i) {
+        return QStringLiteral("select count(*) from Words where Word = 'w%1'").arg(i);
+    };
+    connection.execute(plain);
     for (int i = 0; i < 20; ++i)
-        connection.execute(QStringLiteral("select count(*) from Words where Word = 'w%1'").arg(i));
-    const int prepared = connection.preparedCount();
-    connection.execute("select count(*) from Words where ShowCount > 0");
-    connection.execute("select count(*) from Words where Word = 'w19'");
+        connection.execute(lookUp(i));
+    int prepared = connection.preparedCount();
+    connection.execute(plain);
     EXPECT_EQ(connection.preparedCount(), prepared);
-    connection.execute("select count(*) from Words where Word = 'w0'");
+    connection.execute(lookUp(19)); // came back: prepared once more, then kept
+    connection.execute(lookUp(19));
     EXPECT_EQ(connection.preparedCount(), prepared + 1);
+    connection.execute(lookUp(21)); // new: prepared each time until it has come back
+    connection.execute(lookUp(21));
+    connection.execute(lookUp(21));
+    EXPECT_EQ(connection.preparedCount(), prepared + 3);
 }
