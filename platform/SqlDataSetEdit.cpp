@@ -165,13 +165,7 @@ void SqlDataSet::post()
         for (int k = 0; k < changed.size(); ++k) {
             if (k > 0)
                 sql.append(u',');
-            const QString &origin = m_fields.at(changed[k]).origin;
-            sql.append(u'"');
-            if (origin.contains(u'"'))
-                sql.append(QString(origin).replace(QStringLiteral("\""), QStringLiteral("\"\"")));
-            else
-                sql.append(origin);
-            sql.append(u"\"=?");
+            sql.append(quoteName(m_fields.at(changed[k]).origin)).append(u"=?");
         }
         sql.append(u" WHERE rowid=?");
         SqlStatement stmt(*m_connection, sql);

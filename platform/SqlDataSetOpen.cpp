@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -72,17 +73,22 @@ namespace
 
 // Whether each column's name, table, origin and declared type are those in `kept`, in order,
 // each ended by a \0.
+// What identifies a column of a statement: its name, table, origin and declared type.
+std::array<const char *, 4> columnParts(sqlite3_stmt *handle, int c)
+{
+    const auto part = [](const char *text) { return text ? text : ""; };
+    return {part(sqlite3_column_name(handle, c)), part(sqlite3_column_table_name(handle, c)),
+            part(sqlite3_column_origin_name(handle, c)), part(sqlite3_column_decltype(handle, c))};
+}
+
+// Whether every column's parts are those in `kept`, in order, each ended by a \0.
 bool sameColumns(sqlite3_stmt *handle, int columns, const std::string &kept)
 {
     const char *at = kept.c_str();
     const char *const end = at + kept.size();
     for (int c = 0; c < columns; ++c) {
-        const char *const parts[4] = {sqlite3_column_name(handle, c),
-                                      sqlite3_column_table_name(handle, c),
-                                      sqlite3_column_origin_name(handle, c),
-                                      sqlite3_column_decltype(handle, c)};
-        for (const char *part : parts) {
-            if (at >= end || std::strcmp(part ? part : "", at) != 0)
+        for (const char *part : columnParts(handle, c)) {
+            if (at >= end || std::strcmp(part, at) != 0)
                 return false;
             at += std::strlen(at) + 1;
         }
@@ -94,10 +100,8 @@ std::string columnsOf(sqlite3_stmt *handle, int columns)
 {
     std::string kept;
     for (int c = 0; c < columns; ++c) {
-        for (const char *part :
-             {sqlite3_column_name(handle, c), sqlite3_column_table_name(handle, c),
-              sqlite3_column_origin_name(handle, c), sqlite3_column_decltype(handle, c)}) {
-            kept.append(part ? part : "");
+        for (const char *part : columnParts(handle, c)) {
+            kept.append(part);
             kept.push_back('\0');
         }
     }
