@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeDatabase>
@@ -71,6 +72,39 @@ protected:
 private:
     QDialog *holder;
 };
+
+// The chooser lists installed faces only, and for a style it cannot name it selects a face's first
+// style: a face that is not installed is shown as the face that draws it, in the style that draws
+// the font.
+QFont shownForm(const QFont &font)
+{
+    QFont shown = font;
+    if (!QFontDatabase::hasFamily(font.family()))
+        shown.setFamily(QFontInfo(font).family());
+    const QString style = QFontInfo(shown).styleName();
+    if (QFontDatabase::styles(shown.family()).contains(style))
+        shown.setStyleName(style);
+    return shown;
+}
+
+// Whatever the learner left as the chooser showed it stays as it was preset, so that OK without a
+// change gives back the same font.
+QFont takeChanges(QFont preset, const QFont &shown, const QFont &chosen)
+{
+    if (chosen.family() != shown.family())
+        preset.setFamily(chosen.family());
+    if (chosen.weight() != shown.weight() || chosen.italic() != shown.italic()) {
+        preset.setWeight(chosen.weight());
+        preset.setItalic(chosen.italic());
+    }
+    if (chosen.pointSize() != shown.pointSize())
+        preset.setPointSize(chosen.pointSize());
+    if (chosen.underline() != shown.underline())
+        preset.setUnderline(chosen.underline());
+    if (chosen.strikeOut() != shown.strikeOut())
+        preset.setStrikeOut(chosen.strikeOut());
+    return preset;
+}
 } // namespace
 
 void ColorDialog::setResponder(Responder r) { colorResponder() = std::move(r); }
@@ -117,12 +151,10 @@ bool FontDialog::run(QWidget *owner)
     // the learner knows shows the colour among its effects.
     QDialog dialog(owner);
     dialog.setWindowTitle(QObject::tr("Font"));
-    auto *fontWidget = new EmbeddedFontChooser(Font, &dialog);
+    auto *fontWidget = new EmbeddedFontChooser(shownForm(Font), &dialog);
     fontWidget->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     fontWidget->setWindowFlags(Qt::Widget);
-    // A face that is not installed shows as its substitute; OK without another pick keeps the
-    // face as it was named.
-    const QString shownFamily = fontWidget->currentFont().family();
+    const QFont shown = fontWidget->currentFont();
     auto *colorButton = new QPushButton(QObject::tr("Color..."), &dialog);
     TColor color = Color;
     paintSwatch(colorButton, color);
@@ -147,10 +179,7 @@ bool FontDialog::run(QWidget *owner)
     layout->addLayout(bottom);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    QFont chosen = fontWidget->currentFont();
-    if (chosen.family() == shownFamily)
-        chosen.setFamily(Font.family());
-    Font = chosen;
+    Font = takeChanges(Font, shown, fontWidget->currentFont());
     Color = color;
     return true;
 }

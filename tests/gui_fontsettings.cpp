@@ -1,19 +1,34 @@
 // The five font buttons of the Settings page: what the learner chooses comes back at the next
-// start, and OK without another pick keeps the stored face even when it is not installed.
+// start, and OK without another pick keeps the stored font, styles included, even when its face
+// is not installed.
 #include "WindowFixture.h"
 
 #include "CommonDialogs.h"
 #include "uMain.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
+
+void PrintTo(const TFontParam &f, std::ostream *os)
+{
+    *os << "(" << int(f.Charset) << "," << f.Name.toStdString() << "," << f.Size << ",0x" << std::hex << f.Color
+        << std::dec << ",style " << int(f.Style) << ")";
+}
 
 namespace {
 
@@ -50,12 +65,15 @@ protected:
         FontDialog::setResponder({});
         WindowFixture::TearDown();
     }
-    // Answers the real dialog once it is up: optionally picks a face, then clicks OK.
-    void answerRealDialog(const QString &pickFace = QString())
+    // Answers the real dialog once it is up: notes what it shows, optionally picks a face, then
+    // clicks OK.
+    void answerRealDialog(const QString &pickFace = QString(), QFont *shown = nullptr)
     {
-        QTimer::singleShot(0, [pickFace] {
+        QTimer::singleShot(0, [pickFace, shown] {
             QWidget *dialog = QApplication::activeModalWidget();
             ASSERT_TRUE(dialog);
+            if (shown)
+                *shown = dialog->findChild<QFontDialog *>()->currentFont();
             if (!pickFace.isEmpty())
                 dialog->findChild<QFontDialog *>()->setCurrentFont(QFont(pickFace, 22));
             QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -140,6 +158,136 @@ TEST_F(FontSettingsTest, OkWithoutAnotherPickKeepsAFaceThatIsNotInstalled)
     stop();
     start();
     EXPECT_EQ(win->BasicParams.WordFont.Name, QStringLiteral("DejaVu Serif"));
+}
+
+// Each font button's dialog shows the font as it is set, styles included, also when its face is
+// not installed, and OK without a change stores it as it was.
+struct UnchangedCase {
+    std::string name;
+    QString key;
+    QPushButton *TMain_Frm::*button;
+    TFontParam TBasicParams::*setting;
+    QLabel *TMain_Frm::*label; // none for the word, which is drawn from the card's format
+    QString stored;
+};
+void PrintTo(const UnchangedCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<UnchangedCase> unchangedCases()
+{
+    const UnchangedCase buttons[] = {
+        {"Word", "WordFont", &TMain_Frm::WordFont_Btn, &TBasicParams::WordFont, nullptr, {}},
+        {"Meanings", "WordMeaningsFont", &TMain_Frm::MeaningsFont_Btn, &TBasicParams::WordMeaningsFont,
+         &TMain_Frm::Meanings_Lab, {}},
+        {"RootMeanings", "RootMeaningsFont", &TMain_Frm::RootFont_Btn, &TBasicParams::RootMeaningsFont,
+         &TMain_Frm::Root1ShortMeanings_Lab, {}},
+        {"PhoneticSymbol", "PhoneticSymbolFont", &TMain_Frm::PhoneticSymbolFont_Btn,
+         &TBasicParams::PhoneticSymbolFont, &TMain_Frm::PhoneticSymbol_Lab, {}},
+        {"PhoneticBracket", "PhoneticBracketFont", &TMain_Frm::PhoneticBracketFont_Btn,
+         &TBasicParams::PhoneticBracketFont, &TMain_Frm::LeftBracket_Lab, {}},
+    };
+    const std::pair<const char *, QString> fonts[] = {
+        {"MissingFaceBold", QStringLiteral("(0,No Such Face,13,255,255,255,B)")},
+        {"InstalledFaceBoldItalic", QStringLiteral("(0,DejaVu Serif,14,0,128,0,BI)")},
+        {"InstalledFaceUnderlinedStruckOut", QStringLiteral("(0,DejaVu Sans,12,255,255,0,US)")},
+    };
+    std::vector<UnchangedCase> cases;
+    for (const UnchangedCase &b : buttons)
+        for (const auto &[name, stored] : fonts) {
+            UnchangedCase c = b;
+            c.name = b.name + std::string("_") + name;
+            c.stored = stored;
+            cases.push_back(c);
+        }
+    return cases;
+}
+
+class FontOkUnchangedTest : public FontSettingsTest, public ::testing::WithParamInterface<UnchangedCase>
+{
+};
+
+TEST_P(FontOkUnchangedTest, ShowsTheFontAndStoresItAsItWas)
+{
+    const UnchangedCase &c = GetParam();
+    const QString line = c.key + QLatin1Char('=') + c.stored;
+    writeSettings(QStringLiteral("[FontAndColor]\n") + line + QLatin1Char('\n'));
+    startShown();
+    const TFontParam set = win.get()->BasicParams.*c.setting;
+    ASSERT_NE(set.Style, TFontStyles());
+
+    QFont shown;
+    answerRealDialog(QString(), &shown);
+    click(win.get()->*c.button);
+    EXPECT_EQ(shown.pointSize(), set.Size);
+    EXPECT_EQ(shown.bold(), set.Style.testFlag(fsBold));
+    EXPECT_EQ(shown.italic(), set.Style.testFlag(fsItalic));
+    EXPECT_EQ(shown.underline(), set.Style.testFlag(fsUnderline));
+    EXPECT_EQ(shown.strikeOut(), set.Style.testFlag(fsStrikeOut));
+    EXPECT_EQ(win.get()->BasicParams.*c.setting, set);
+    win->close();
+    stop();
+    EXPECT_TRUE(readSettings().split(QRegularExpression(QStringLiteral("\r?\n"))).contains(line))
+        << readSettings().toStdString();
+
+    start();
+    EXPECT_EQ(win.get()->BasicParams.*c.setting, set);
+    if (!c.label) {
+        EXPECT_EQ(win->RichWordFormat.EnglishFontName, set.Name);
+        EXPECT_EQ(win->RichWordFormat.FontSize, set.Size);
+        return;
+    }
+    const QFont font = (win.get()->*c.label)->font();
+    EXPECT_EQ(font.family(), set.Name);
+    EXPECT_EQ(font.pointSize(), set.Size);
+    EXPECT_EQ(font.bold(), set.Style.testFlag(fsBold));
+    EXPECT_EQ(font.italic(), set.Style.testFlag(fsItalic));
+    EXPECT_EQ(font.underline(), set.Style.testFlag(fsUnderline));
+    EXPECT_EQ(font.strikeOut(), set.Style.testFlag(fsStrikeOut));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, FontOkUnchangedTest, ::testing::ValuesIn(unchangedCases()),
+                         [](const auto &info) { return info.param.name; });
+
+// What the learner does change in the dialog is taken: another style and an effect, on a face
+// that is not installed and stays as it was named.
+TEST_F(FontSettingsTest, AChangedStyleAndEffectAreTaken)
+{
+    writeSettings(QStringLiteral("[FontAndColor]\nWordMeaningsFont=(0,No Such Face,13,255,255,255,B)\n"));
+    startShown();
+    QTimer::singleShot(0, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        auto *chooser = dialog->findChild<QFontDialog *>();
+        const QFont shown = chooser->currentFont();
+        ASSERT_TRUE(shown.bold());
+        // The style list is the one whose current item names the shown style.
+        QListView *styles = nullptr;
+        for (QListView *list : chooser->findChildren<QListView *>())
+            if (list->currentIndex().data().toString() == shown.styleName())
+                styles = list;
+        ASSERT_TRUE(styles);
+        const QModelIndexList upright = styles->model()->match(styles->model()->index(0, 0), Qt::DisplayRole,
+                                                               QFontInfo(QFont(shown.family())).styleName());
+        ASSERT_EQ(upright.size(), 1);
+        QTest::mouseClick(styles->viewport(), Qt::LeftButton, {}, styles->visualRect(upright.first()).center());
+        for (QCheckBox *box : chooser->findChildren<QCheckBox *>())
+            if (box->text().remove(QLatin1Char('&')) == QStringLiteral("Strikeout")) {
+                QStyleOptionButton option;
+                option.initFrom(box);
+                const QRect tick = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+                QTest::mouseClick(box, Qt::LeftButton, {}, tick.center());
+            }
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    click(win->MeaningsFont_Btn);
+    const TFontParam expected{0, QStringLiteral("No Such Face"), 13, TColor(0xFFFFFF), fsStrikeOut};
+    EXPECT_EQ(win->BasicParams.WordMeaningsFont, expected);
+    win->close();
+    stop();
+    EXPECT_TRUE(readSettings().contains(QStringLiteral("WordMeaningsFont=(0,No Such Face,13,255,255,255,S)")));
+    start();
+    EXPECT_EQ(win->BasicParams.WordMeaningsFont, expected);
+    EXPECT_FALSE(win->Meanings_Lab->font().bold());
+    EXPECT_TRUE(win->Meanings_Lab->font().strikeOut());
 }
 
 // Esc and Enter, pressed wherever the learner is in the real dialog, close the whole dialog as

@@ -92,6 +92,10 @@ void TMain_Frm::WordRootTextColor_BtnClick()
 
 void TMain_Frm::WordFont_BtnClick()
 {
+    // Charset and style from the setting: the word is drawn bold whatever its style, and OK
+    // without a change must store the font as it was.
+    FontDialog.Font = FontParamToQFont(BasicParams.WordFont);
+    FontDialog.Charset = BasicParams.WordFont.Charset;
     FontDialog.Font.setFamily(RichWordFormat.EnglishFontName);
     FontDialog.Font.setPointSize(RichWordFormat.FontSize);
     FontDialog.Color = RichWordFormat.Colors[PrefixSlot];
@@ -105,8 +109,7 @@ void TMain_Frm::PhoneticSymbolFont_BtnClick()
 {
     const QFont labelFont = PhoneticSymbol_Lab->font();
     FontDialog.Charset = FLabelCharsets.value(PhoneticSymbol_Lab, 0);
-    FontDialog.Font.setFamily(labelFont.family());
-    FontDialog.Font.setPointSize(labelFont.pointSize());
+    FontDialog.Font = labelFont;
     FontDialog.Color = LabelColor(PhoneticSymbol_Lab);
     if (FontDialog.Execute(this)) {
         // Only size, colour and style may change: the symbol needs its phonetic face.
@@ -118,9 +121,8 @@ void TMain_Frm::PhoneticSymbolFont_BtnClick()
 
 void TMain_Frm::PhoneticBracketFont_BtnClick()
 {
-    const QFont labelFont = LeftBracket_Lab->font();
-    FontDialog.Font.setFamily(labelFont.family());
-    FontDialog.Font.setPointSize(labelFont.pointSize());
+    FontDialog.Font = LeftBracket_Lab->font();
+    FontDialog.Charset = FLabelCharsets.value(LeftBracket_Lab, 0);
     FontDialog.Color = LabelColor(LeftBracket_Lab);
     if (FontDialog.Execute(this))
         SetPhoneticBracketFont(FontDialog.Font, FontDialog.Color, FontDialog.Charset);

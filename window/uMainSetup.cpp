@@ -5,6 +5,7 @@
 #include "DataTableModel.h"
 #include "SqlDataSet.h"
 #include "TodayTipDlg.h"
+#include "WheelFocus.h"
 #include "uWordDM.h"
 
 #include <QActionGroup>
@@ -113,6 +114,8 @@ void TMain_Frm::SetupControls()
     SetComboIndexSilently(SoundTimes_Cbo, 0);
     SetComboIndexSilently(Filter_Cbo, 0);
     SetComboIndexSilently(DefinitionDelay_Cbo, 0);
+    // The wheel over the Settings page scrolls it; a list changes only once the learner is in it.
+    TakeWheelOnlyWithFocus(Word_PC);
 
     Save_Dialog.Filter = QStringLiteral("Text File (*.txt)|*.txt");
     FontDialog.Font = QFont(QStringLiteral("MS Sans Serif"), 8);
