@@ -1,13 +1,18 @@
-// A long meaning on the word card: its lines always end inside the card, in smaller type where
-// the room below the word is short, never below a readable size.
+// A long meaning on the word card: its lines always lie inside the card, in smaller type where
+// the room is short, never below a readable size; what still finds no room gives way to an
+// ellipsis.
 
 #include "WindowFixture.h"
 
 #include "CommonDialogs.h"
 #include "QtPrinters.h"
+#include "SqlDataSet.h"
 #include "uMain.h"
 #include "uRichWord.h"
+#include "uWordDM.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QTest>
 
 namespace
@@ -141,3 +146,120 @@ TEST_F(CardMeaningTest, ASmallerMeaningFontMovesTheRootMeaningsUpAlsoWhenTheCard
     EXPECT_LT(win->Root1ShortMeanings_Lab->y(), rootTop);
     expectInsideTheCard("smaller font");
 }
+
+// The card of a first run with the settings file that ships beside the program.
+class FirstRunCard : public CardMeaningTest
+{
+protected:
+    void startFirstRun(QSize screenSize)
+    {
+        screen = screenSize;
+        QFile shipped(QStringLiteral(LEXO_SOURCE_DIR "/data/Lexomantis.Ini"));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        writeSettings(QString::fromUtf8(shipped.readAll()));
+        start();
+        win->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    }
+    // Inside the card on all four sides, clear of the level frame, the label as wide and high as
+    // its lines; the whole meaning, or the lines that fit ending in an ellipsis.
+    void expectWithinTheCard(bool whole)
+    {
+        SCOPED_TRACE(win->GetCurrentWord().toStdString());
+        const QRect card = win->MarkupWord_Pnl->rect();
+        const QLabel *label = win->Meanings_Lab;
+        const QRect lines = label->geometry();
+        EXPECT_GE(lines.left(), 5);
+        EXPECT_LE(lines.right(), card.right() - 5) << "card width " << card.width();
+        EXPECT_GE(lines.top(), 0);
+        EXPECT_LE(lines.bottom(), card.bottom() - CardBottomMargin)
+            << "card height " << card.height();
+        EXPECT_EQ(lines.size(), label->sizeHint());
+        EXPECT_GE(label->font().pointSize(), MinMeaningsPointSize);
+        const QString meaning = label->property(MeaningsCaptionProperty).toString().simplified();
+        QString shown = label->text().simplified();
+        if (whole) {
+            EXPECT_EQ(shown, meaning);
+            return;
+        }
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        shown.chop(1);
+        EXPECT_TRUE(meaning.startsWith(shown.trimmed())) << shown.toStdString();
+        EXPECT_EQ(label->font().pointSize(), MinMeaningsPointSize);
+        EXPECT_EQ(label->toolTip().simplified(), meaning);
+    }
+};
+
+struct FirstRunMeaningCase {
+    const char *name;
+    QSize screen;
+    QString meaning;
+    bool whole;
+};
+
+class FirstRunMeaning : public FirstRunCard,
+                        public ::testing::WithParamInterface<FirstRunMeaningCase>
+{
+};
+
+TEST_P(FirstRunMeaning, LiesInsideTheCard)
+{
+    const FirstRunMeaningCase &c = GetParam();
+    extraSql << QStringLiteral("UPDATE Words SET EnglishMeanings = '%1' WHERE Word = 'circumspect'")
+                    .arg(c.meaning);
+    startFirstRun(c.screen);
+    show(QStringLiteral("circumspect"));
+    expectWithinTheCard(c.whole);
+}
+
+namespace
+{
+const QString kShortLine = QStringLiteral("a person who does wrong or commits a crime");
+const QString kTwoLines = QStringLiteral("a particular part or feature of a situation, an idea or "
+                                         "a problem; the appearance of something");
+// No blank in its first half, and a run longer than the card's width at the shipped size.
+const QString kSingleLongLine =
+    QStringLiteral("the-non-transferable-right-of-possession-held-by-a-carrier until delivery");
+const QSize kFirstRun1024{1024, 768};
+const QSize kFirstRun1280{1280, 1024};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Meanings, FirstRunMeaning,
+    ::testing::Values(
+        FirstRunMeaningCase{"OneShortLineOn1024x768", kFirstRun1024, kShortLine, true},
+        FirstRunMeaningCase{"TwoLinesOn1024x768", kFirstRun1024, kTwoLines, true},
+        FirstRunMeaningCase{"SingleLongLineOn1024x768", kFirstRun1024, kSingleLongLine, true},
+        FirstRunMeaningCase{"Characters255On1024x768", kFirstRun1024, kVeryLong, false},
+        FirstRunMeaningCase{"OneShortLineOn1280x1024", kFirstRun1280, kShortLine, true},
+        FirstRunMeaningCase{"TwoLinesOn1280x1024", kFirstRun1280, kTwoLines, true},
+        FirstRunMeaningCase{"SingleLongLineOn1280x1024", kFirstRun1280, kSingleLongLine, true},
+        FirstRunMeaningCase{"Characters255On1280x1024", kFirstRun1280, kVeryLong, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct ScreenCase {
+    const char *name;
+    QSize screen;
+};
+
+class EverySampleWord : public FirstRunCard, public ::testing::WithParamInterface<ScreenCase>
+{
+};
+
+TEST_P(EverySampleWord, ShowsItsWholeMeaningInsideTheCard)
+{
+    startFirstRun(GetParam().screen);
+    show(QStringLiteral("abduct"));
+    const int count = dm->Word_Q->recordCount();
+    ASSERT_GT(count, 100);
+    for (int n = 1; n <= count; ++n) {
+        ASSERT_EQ(dm->Word_Q->recNo(), n);
+        expectWithinTheCard(true);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EverySampleWord,
+                         ::testing::Values(ScreenCase{"FirstRunOn1024x768", kFirstRun1024},
+                                           ScreenCase{"FirstRunOn1280x1024", kFirstRun1280}),
+                         [](const auto &info) { return std::string(info.param.name); });

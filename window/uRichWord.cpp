@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -307,27 +308,38 @@ void ShowRichWord(MarkupLabel *richWordLabel, QLabel *root1Label, QLabel *root2L
 void LayOutMeanings(QLabel *meaningsLabel, int L, int W)
 {
     const QString caption = meaningsLabel->property(MeaningsCaptionProperty).toString();
+    // Lines stay 5 pixels clear of each side, where the level frame lies.
+    const int lineWidth = W - 10;
     auto layOut = [&] {
         SetAutoSizedText(meaningsLabel, caption);
-        if (meaningsLabel->width() > W)
+        if (meaningsLabel->width() > lineWidth)
             SetAutoSizedText(meaningsLabel, BreakLineInMiddle(caption));
-        // Halves still wider than the card: as many lines as it takes, 5 pixels clear of each edge.
-        if (meaningsLabel->width() > W)
+        if (meaningsLabel->width() > lineWidth)
             SetAutoSizedText(meaningsLabel,
-                             BreakLinesToWidth(caption, meaningsLabel->fontMetrics(), W - 10));
-        MoveLeft(meaningsLabel, std::max(5, L + W / 2 - meaningsLabel->width() / 2));
+                             BreakLinesToWidth(caption, meaningsLabel->fontMetrics(), lineWidth));
     };
     layOut();
     const QWidget *card = meaningsLabel->parentWidget();
-    if (!card)
-        return;
-    // Lines that would run past the card's bottom edge get smaller type, as far as it stays
-    // readable.
-    const int room = card->height() - CardBottomMargin - meaningsLabel->y();
+    const int room = card ? card->height() - CardBottomMargin - meaningsLabel->y()
+                          : std::numeric_limits<int>::max();
+    // Lines still wider than the card (a long run without blanks) or running past its bottom
+    // edge get smaller type, as far as it stays readable.
     QFont font = meaningsLabel->font();
-    while (meaningsLabel->height() > room && font.pointSize() > MinMeaningsPointSize) {
+    while ((meaningsLabel->width() > lineWidth || meaningsLabel->height() > room) &&
+           font.pointSize() > MinMeaningsPointSize) {
         font.setPointSize(font.pointSize() - 1);
         meaningsLabel->setFont(font);
         layOut();
     }
+    // Still too long at the smallest size: the lines that fit stay, the last one ending in an
+    // ellipsis; the whole meaning is the label's hint and on the property page.
+    const QFontMetrics metrics = meaningsLabel->fontMetrics();
+    QStringList lines = meaningsLabel->text().split(QLatin1Char('\n'));
+    while (meaningsLabel->height() > room && lines.size() > 1) {
+        const QString dropped = lines.takeLast();
+        lines.last() = metrics.elidedText(lines.last() + QLatin1Char(' ') + dropped, Qt::ElideRight,
+                                          lineWidth);
+        SetAutoSizedText(meaningsLabel, lines.join(QLatin1Char('\r')));
+    }
+    MoveLeft(meaningsLabel, std::max(5, L + W / 2 - meaningsLabel->width() / 2));
 }

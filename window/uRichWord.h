@@ -63,9 +63,11 @@ constexpr const char *MeaningsCaptionProperty = "meaningsCaption";
 // edge (where the level frame lies).
 constexpr int MinMeaningsPointSize = 9;
 constexpr int CardBottomMargin = 5;
-// Breaks the meaning into lines that fit the word's width W, centres it under the word (whose
-// left is L) and, when its lines run below the card, makes its font smaller step by step. The
-// caller gives the label its own font first.
+// Fits the meaning under the word (whose left is L and width W), 5 pixels clear of each side:
+// broken in the middle where one line is too wide, at blanks where the halves still are, in a
+// smaller font step by step where its lines are still too wide or run below the card, and at the
+// smallest size cut to the lines that end inside the card. The caller gives the label its own
+// font first.
 void LayOutMeanings(QLabel *meaningsLabel, int L, int W);
 
 // Not found: before and found empty, after the whole text.
