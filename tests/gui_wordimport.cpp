@@ -510,6 +510,44 @@ INSTANTIATE_TEST_SUITE_P(
                       NotTextCase{"WordsWithNulBytes", QByteArray("apple\0\nzebra\nyak\n", 17)}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct CharacterCase {
+    const char *name;
+    QString word;
+    int length;
+};
+
+void PrintTo(const CharacterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ImportedWordLength : public WordImportTest,
+                           public ::testing::WithParamInterface<CharacterCase>
+{
+};
+
+// A character outside the Basic Multilingual Plane is one character, as the engine counts it.
+TEST_P(ImportedWordLength, CountsCharactersAsTheEngineDoes)
+{
+    const CharacterCase &c = GetParam();
+    paste(c.word + " a definition");
+    import();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(newWords(), c.word);
+    EXPECT_EQ(value("SELECT Word FROM Words WHERE IsChanged=1"), c.word);
+    EXPECT_EQ(value("SELECT Length || '/' || length(Word) FROM Words WHERE IsChanged=1"),
+              QStringLiteral("%1/%1").arg(c.length));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ImportedWordLength,
+    ::testing::Values(CharacterCase{"Ascii", "abduct", 6},
+                      CharacterCase{"LatinLetter", QStringLiteral("café"), 4},
+                      CharacterCase{"Emoji", QStringLiteral("smile\U0001F600"), 6},
+                      CharacterCase{"ThirtyTwoEndingInEmoji",
+                                    QString(31, u'a') + QStringLiteral("\U0001F600"), 32}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(WordImportTest, AFileOverFiftyMegabytesIsRefused)
 {
     paste("kept");
