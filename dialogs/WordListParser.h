@@ -28,15 +28,17 @@ QString CutToCodePageBytes(const QString &text, int maxBytes);
 // begin with a character from 'A' through 'z', or a record holding bytes that were not text.
 std::optional<WordListRecord> ParseWordListLine(const QString &line, bool phrases);
 
-// A file's bytes read as text in the system code page, split at CR LF, lone CR and lone LF.
+// A file's bytes read as text, split at CR LF, lone CR and lone LF. A file of UTF-8 (with or
+// without a BOM) is read as UTF-8; in any other file each line that is UTF-8 is read as such
+// and every other line as Windows-1252, the code page of word lists written on Windows.
 struct WordListText {
     QStringList Lines;
-    // Some bytes were not text (invalid in the code page, or NUL); they read as U+FFFD and the
-    // lines holding them are skipped by the parser.
+    // Some bytes were not text (NUL, or one of the five bytes Windows-1252 leaves undefined);
+    // they read as U+FFFD and the lines holding them are skipped by the parser.
     bool HasInvalidBytes = false;
     // False for a file that is not text at all: it holds NUL bytes, or more than half of its
-    // non-empty lines hold bytes that are not text (invalid in the code page or control
-    // characters other than a tab). Such a file is no word list, whatever lines of it parse.
+    // non-empty lines hold bytes that are not text (undefined bytes or control characters other
+    // than a tab). Such a file is no word list, whatever lines of it parse.
     bool IsText = true;
 };
 WordListText DecodeWordList(const QByteArray &bytes);

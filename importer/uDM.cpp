@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <algorithm>
 
 namespace importer
 {
@@ -257,10 +256,9 @@ void TDM::ImportUserData(const QString &Dir, TImportOptions Options)
                 } else {
                     New_Q->append();
                     New_Q->setValue(QStringLiteral("Word"), w);
-                    New_Q->setValue(QStringLiteral("Length"), qint64(w.size()));
-                    QString reversed = w;
-                    std::reverse(reversed.begin(), reversed.end());
-                    New_Q->setValue(QStringLiteral("ReverseWord"), reversed);
+                    // Characters as the engine counts them: a pair is one character.
+                    New_Q->setValue(QStringLiteral("Length"), qint64(textLength(w)));
+                    New_Q->setValue(QStringLiteral("ReverseWord"), textReversed(w));
                 }
                 if (Options.LearnLevel)
                     New_Q->setValue(QStringLiteral("LearnLevel"),

@@ -619,3 +619,20 @@ QString textLeft(const QString &text, qsizetype width)
     }
     return units >= text.size() ? text : text.left(units);
 }
+
+QString textReversed(QStringView text)
+{
+    QString reversed(text.size(), Qt::Uninitialized);
+    qsizetype to = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            to -= 2;
+            reversed[to] = text[i];
+            reversed[to + 1] = text[i + 1];
+            ++i;
+        } else {
+            reversed[--to] = text[i];
+        }
+    }
+    return reversed;
+}

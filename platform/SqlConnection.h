@@ -172,5 +172,7 @@ bool isIntegerType(int typeId);
 qsizetype textLength(QStringView text);
 // The first `width` characters (as above) of `text`; a pair is never split.
 QString textLeft(const QString &text, qsizetype width);
+// `text` spelled backwards character by character (as above): a pair stays in its order.
+QString textReversed(QStringView text);
 // `text` with every unpaired surrogate replaced by U+FFFD (the text itself when it has none).
 QString wellFormedText(const QString &text);

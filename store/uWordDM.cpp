@@ -349,7 +349,7 @@ bool TWord_DM::ImportWord(const QString &Word, quint16 ListNo, const QString &En
     if (InnerQuery_Q->isEmpty()) {
         InnerQuery_Q->append();
         InnerQuery_Q->setValue(QStringLiteral("Word"), Word);
-        InnerQuery_Q->setValue(QStringLiteral("Length"), Word.size());
+        InnerQuery_Q->setValue(QStringLiteral("Length"), textLength(Word));
         if (english.size() >= 2)
             InnerQuery_Q->setValue(QStringLiteral("EnglishMeanings"), english);
         if (native.size() >= 2)

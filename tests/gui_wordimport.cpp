@@ -444,7 +444,8 @@ TEST_F(WordImportTest, LoadReadsEveryLineEndAndKeepsTheProgramFolderCurrent)
 
 TEST_F(WordImportTest, ALineThatIsNotTextIsShownButNeverBecomesAWord)
 {
-    answerOpenDialog(writeFile("oneline.txt", "caf\xe9 coffee\nplain good\n"));
+    // 0x81 is neither UTF-8 here nor a character of Windows-1252.
+    answerOpenDialog(writeFile("oneline.txt", "caf\x81 coffee\nplain good\n"));
     click(w<QPushButton>("Load_Btn"));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("oneline.txt")) << messages[0].toStdString();
@@ -457,7 +458,7 @@ TEST_F(WordImportTest, ALineThatIsNotTextIsShownButNeverBecomesAWord)
               "0");
 }
 
-// Random bytes without NUL: what is not text is mostly bytes invalid in the code page.
+// Random bytes without NUL: what is not text is mostly control characters.
 QByteArray randomBytes(qsizetype size, bool withNul)
 {
     QRandomGenerator random(19);
@@ -508,6 +509,110 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NotTextCase{"OneMegabyteOfRandomBytes", randomBytes(1 << 20, true)},
                       NotTextCase{"RandomBytesWithoutNul", randomBytes(64 * 1024, false)},
                       NotTextCase{"WordsWithNulBytes", QByteArray("apple\0\nzebra\nyak\n", 17)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The same five records, written by different editors.
+const QStringList FrenchRecords = {
+    "abduct enlever de force", QStringLiteral("benign bénin"), QStringLiteral("credible crédible"),
+    QStringLiteral("deduce déduire"), QStringLiteral("elude s\u2019esquiver")};
+
+QByteArray lines(const QStringList &records, QByteArray (*encode)(const QString &))
+{
+    QByteArray bytes;
+    for (const QString &record : records)
+        bytes += encode(record) + "\r\n";
+    return bytes;
+}
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QByteArray windows1252(const QString &text)
+{
+    QByteArray bytes = text.toLatin1();
+    bytes.replace("?", "\x92"); // the only character outside Latin-1 here is U+2019
+    return bytes;
+}
+
+struct EncodingCase {
+    const char *name;
+    QByteArray bytes;
+};
+
+void PrintTo(const EncodingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WordListFile : public WordImportTest, public ::testing::WithParamInterface<EncodingCase>
+{
+};
+
+TEST_P(WordListFile, IsReadInItsEncodingAndImportedWithItsLetters)
+{
+    answerOpenDialog(writeFile("french.txt", GetParam().bytes));
+    click(w<QPushButton>("Load_Btn"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(memo(), FrenchRecords.join(u'\n'));
+
+    click(w<QCheckBox>("NativeMeanings_Chk"));
+    import();
+    EXPECT_EQ(newWords(), "abduct\nbenign\ncredible\ndeduce\nelude");
+    EXPECT_EQ(value("SELECT group_concat(Word || ' ' || NativeMeanings, '/') FROM Words WHERE "
+                    "Word IN ('abduct','benign','credible','deduce','elude')"),
+              FrenchRecords.join(u'/'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WordListFile,
+    ::testing::Values(
+        EncodingCase{"Utf8", lines(FrenchRecords, utf8)},
+        EncodingCase{"Utf8WithByteOrderMark", "\xef\xbb\xbf" + lines(FrenchRecords, utf8)},
+        EncodingCase{"Windows1252", lines(FrenchRecords, windows1252)},
+        EncodingCase{"Utf8WithOneWindows1252Line",
+                     lines(FrenchRecords.mid(0, 3), utf8) +
+                         windows1252(FrenchRecords[3]) + "\r\n" +
+                         lines(FrenchRecords.mid(4), utf8)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct CharacterCase {
+    const char *name;
+    QString word;
+    int length;
+};
+
+void PrintTo(const CharacterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ImportedWordLength : public WordImportTest,
+                           public ::testing::WithParamInterface<CharacterCase>
+{
+};
+
+// A character outside the Basic Multilingual Plane is one character, as the engine counts it.
+TEST_P(ImportedWordLength, CountsCharactersAsTheEngineDoes)
+{
+    const CharacterCase &c = GetParam();
+    paste(c.word + " a definition");
+    import();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(newWords(), c.word);
+    EXPECT_EQ(value("SELECT Word FROM Words WHERE IsChanged=1"), c.word);
+    EXPECT_EQ(value("SELECT Length || '/' || length(Word) FROM Words WHERE IsChanged=1"),
+              QStringLiteral("%1/%1").arg(c.length));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ImportedWordLength,
+    ::testing::Values(CharacterCase{"Ascii", "abduct", 6},
+                      CharacterCase{"LatinLetter", QStringLiteral("café"), 4},
+                      CharacterCase{"Emoji", QStringLiteral("smile\U0001F600"), 6},
+                      CharacterCase{"ThirtyTwoEndingInEmoji",
+                                    QString(31, u'a') + QStringLiteral("\U0001F600"), 32}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WordImportTest, AFileOverFiftyMegabytesIsRefused)

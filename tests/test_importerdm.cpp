@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using importer::TDM;
 using importer::TImportOptions;
@@ -384,3 +385,53 @@ TEST_F(ImporterDMTest, ARowThatCannotBePostedEndsTheImportKeepingTheRowsBeforeIt
     EXPECT_EQ(value("new", "SELECT group_concat(ShowCount, ',') FROM Words").toString(), "1,0,0");
     EXPECT_TRUE(messages.empty());
 }
+
+namespace
+{
+
+struct CharacterCase {
+    const char *name;
+    QString word;
+    int length;
+    QString reversed;
+};
+
+void PrintTo(const CharacterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AppendedWord : public ImporterDMTest, public ::testing::WithParamInterface<CharacterCase>
+{
+};
+
+const QString emoji = QStringLiteral("\U0001F600"); // outside the Basic Multilingual Plane
+
+// A character outside the Basic Multilingual Plane is one character, counted and reversed whole.
+TEST_P(AppendedWord, CountsAndReversesCharactersAsTheEngineDoes)
+{
+    const CharacterCase &c = GetParam();
+    makeDb("new", newKey, {word("abduct", "C", 0)});
+    loadRows({{c.word, "B", 2, QVariant(), QVariant(), QVariant()}});
+    dm->ImportUserData(dir("new"), {true, true});
+    ASSERT_EQ(lastMessage(),
+              "User data has been imported to lexomantis new version in \n" + dir("new"));
+    const QString where = " FROM Words WHERE Word <> 'abduct'";
+    EXPECT_EQ(value("new", "SELECT Word" + where).toString(), c.word);
+    EXPECT_EQ(
+        value("new", "SELECT Length || '/' || length(Word) || '/' || length(ReverseWord)" + where)
+            .toString(),
+        QStringLiteral("%1/%1/%1").arg(c.length));
+    EXPECT_EQ(value("new", "SELECT ReverseWord" + where).toString(), c.reversed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , AppendedWord,
+    ::testing::Values(CharacterCase{"Ascii", "serendipity", 11, "ytipidneres"},
+                      CharacterCase{"LatinLetter", QStringLiteral("é"), 1, QStringLiteral("é")},
+                      CharacterCase{"Emoji", "smile" + emoji, 6, emoji + "elims"},
+                      CharacterCase{"ThirtyTwoEndingInEmoji", QString(31, u'a') + emoji, 32,
+                                    emoji + QString(31, u'a')}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -118,9 +118,24 @@ const DecodeCase DecodeCases[] = {
     {"ByteOrderMarkDropped", "\xef\xbb\xbfword", {"word"}, false},
     {"Utf8Kept", "zebra \xe6\x96\x91\xe9\xa9\xac", {QStringLiteral("zebra 斑马")}, false},
     {"TabsAreText", "word\tdefinition\n\tindented", {"word\tdefinition", "\tindented"}, false},
-    {"InvalidByte", "caf\xe9 x\nok", {QStringLiteral("caf\uFFFD x"), "ok"}, true},
+    // Not UTF-8: Windows-1252, whose 0x80 to 0x9F are letters and signs, not controls.
+    {"Windows1252",
+     "abduct enlever de force\r\nbenign b\xe9nin\r\nelude s\x92" "esquiver\r\n",
+     {"abduct enlever de force", QStringLiteral("benign bénin"),
+      QStringLiteral("elude s\u2019esquiver")},
+     false},
+    {"Windows1252HighRange", "\x80\x8a\x9f \xa0\xff",
+     {QStringLiteral("\u20AC\u0160\u0178 \u00A0\u00FF")}, false},
+    {"Utf8WithOneWindows1252Line",
+     "zebra \xe6\x96\x91\xe9\xa9\xac\ncaf\xe9 coffee\nna\xc3\xafve",
+     {QStringLiteral("zebra 斑马"), QStringLiteral("café coffee"), QStringLiteral("naïve")},
+     false},
+    {"Utf8WithByteOrderMarkAndOneWindows1252Line", "\xef\xbb\xbf" "caf\xc3\xa9\nd\xe9j\xe0",
+     {QStringLiteral("café"), QStringLiteral("déjà")}, false},
+    // The five bytes Windows-1252 leaves undefined are not text.
+    {"UndefinedByte", "caf\x81 x\nok", {QStringLiteral("caf\uFFFD x"), "ok"}, true},
     {"HalfTheLinesUnreadableIsStillText",
-     "caf\xe9 x\n\nok\n\n",
+     "caf\x8d x\n\nok\n\n",
      {QStringLiteral("caf\uFFFD x"), "", "ok", ""},
      true},
     {"NulByte",
@@ -129,8 +144,8 @@ const DecodeCase DecodeCases[] = {
      true,
      false},
     {"MostLinesUnreadable",
-     "\xff\xfe\nab\xfa\nfine",
-     {QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("ab\uFFFD"), "fine"},
+     "\x81\x8f\nab\x90\x9d\nfine",
+     {QStringLiteral("\uFFFD\uFFFD"), QStringLiteral("ab\uFFFD\uFFFD"), "fine"},
      true,
      false},
     {"MostLinesControls",
@@ -156,11 +171,30 @@ TEST_P(DecodeFile, SplitsLinesAndFlagsBytesThatAreNotText)
 INSTANTIATE_TEST_SUITE_P(WordListParser, DecodeFile, ::testing::ValuesIn(DecodeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(WordListParser, BinaryBytesNeverGiveAWord)
+struct BinaryCase {
+    const char *name;
+    bool withNul;
+};
+
+void PrintTo(const BinaryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BinaryFile : public ::testing::TestWithParam<BinaryCase>
+{
+};
+
+// Every byte value, over and over; without NUL the control characters and undefined bytes
+// still make it no text.
+TEST_P(BinaryFile, IsNotTextAndNeverGivesAWord)
 {
     QByteArray bytes;
-    for (int i = 0; i < 4096; ++i)
-        bytes.append(char((i * 73 + 41) % 256));
+    for (int i = 0; i < 4096; ++i) {
+        const char b = char((i * 73 + 41) % 256);
+        bytes.append(b == 0 && !GetParam().withNul ? 'x' : b);
+    }
+    ASSERT_EQ(bytes.contains('\0'), GetParam().withNul);
     const WordListText text = DecodeWordList(bytes);
     EXPECT_TRUE(text.HasInvalidBytes);
     EXPECT_FALSE(text.IsText);
@@ -170,5 +204,10 @@ TEST(WordListParser, BinaryBytesNeverGiveAWord)
                 EXPECT_NE(c, QChar::ReplacementCharacter) << line.toStdString();
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(WordListParser, BinaryFile,
+                         ::testing::Values(BinaryCase{"WithNul", true},
+                                           BinaryCase{"WithoutNul", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
