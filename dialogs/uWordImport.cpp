@@ -1,4 +1,5 @@
 #include "uWordImport.h"
+#include "OwnDatabaseFiles.h"
 #include "WaitCursor.h"
 
 #include "WordListParser.h"
@@ -199,6 +200,14 @@ void TWordImport_Frm::Load_BtnClick()
 
 void TWordImport_Frm::LoadFile(const QString &fileName)
 {
+    // Reading the word database (or its -wal or -shm) would drop the engine's locks on it.
+    const QString ownFile = platform::ownDatabaseFile(fileName);
+    if (!ownFile.isEmpty()) {
+        ShowInfoMessage(QStringLiteral("The file \"%1\" is %2: it is not a word list, and nothing "
+                                       "was loaded. Choose another file.")
+                            .arg(shownName(fileName), ownFile));
+        return;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowInfoMessage(QStringLiteral("Cannot read the file \"%1\": %2")

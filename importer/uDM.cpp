@@ -4,6 +4,7 @@
 #include "ImporterHost.h"
 #include "MemoryTableModel.h"
 #include "MessageBox.h"
+#include "OwnDatabaseFiles.h"
 #include "SqlConnection.h"
 #include "SqlDataSet.h"
 
@@ -54,11 +55,22 @@ private:
     bool m_on;
 };
 
-// Closes a data set when the block ends, also by an exception.
+// Closes a data set and its connection when the block ends, also by an exception: the database
+// is open only while it is worked on.
 struct CloseOnExit {
     SqlDataSet *set;
-    ~CloseOnExit() { set->close(); }
+    SqlConnection *connection;
+    ~CloseOnExit()
+    {
+        set->close();
+        connection->close();
+    }
 };
+
+QString shownName(const QString &fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
 
 QString withSeparator(const QString &dir)
 {
@@ -147,6 +159,14 @@ void TDM::OpenOldDatabase(const QString &Dir)
         ShowWarning(NotLexomantisDir);
         return;
     }
+    // The old database open now is closed before its successor opens; any other open one is not.
+    const QString ownFile = platform::ownDatabaseFile(path, Old_Conn);
+    if (!ownFile.isEmpty()) {
+        ShowWarning(QStringLiteral("The file \"%1\" is %2: it cannot be opened as the old version's "
+                                   "database as well.\nChoose another directory.")
+                        .arg(shownName(path), ownFile));
+        return;
+    }
     BusyCursor busy;
     Old_Q->close();
     Old_Conn->setConnectionString(MakeConnectionString(path, false));
@@ -186,8 +206,16 @@ void TDM::ProvideOldRows()
     Old_CDS->enableControls();
 }
 
-void TDM::LoadUserDataFile(const QString &FileName)
+bool TDM::LoadUserDataFile(const QString &FileName)
 {
+    // Reading a database file this program has open would drop the engine's locks on it.
+    const QString ownFile = platform::ownDatabaseFile(FileName);
+    if (!ownFile.isEmpty()) {
+        ShowWarning(QStringLiteral("The file \"%1\" is %2: it is not a user data file, and nothing "
+                                   "was loaded.\nChoose another file.")
+                        .arg(shownName(FileName), ownFile));
+        return false;
+    }
     BusyCursor busy;
     New_CDS->disableControls();
     try {
@@ -197,6 +225,7 @@ void TDM::LoadUserDataFile(const QString &FileName)
         throw;
     }
     New_CDS->enableControls();
+    return true;
 }
 
 void TDM::ExportUserData(const QString &Dir, QString &FileName)
@@ -211,6 +240,14 @@ void TDM::ExportUserData(const QString &Dir, QString &FileName)
         return;
     }
     const QString path = withSeparator(Dir) + QStringLiteral("Lexomantis.udf");
+    // A link of that name to a database this program has open: the save would replace it.
+    const QString ownFile = platform::ownDatabaseFile(path);
+    if (!ownFile.isEmpty()) {
+        ShowWarning(QStringLiteral("The user data file was not saved: \"%1\" is %2.\nChoose another "
+                                   "output directory.")
+                        .arg(shownName(path), ownFile));
+        return;
+    }
     {
         BusyCursor busy;
         DataPacket::saveToFile(*Old_CDS, path);
@@ -232,6 +269,15 @@ void TDM::ImportUserData(const QString &Dir, TImportOptions Options)
         ShowWarning(NotLexomantisDir);
         return;
     }
+    // The old version's database open as the new one too: refused, as a second opening of a
+    // database this program has open.
+    const QString ownFile = platform::ownDatabaseFile(path, New_Conn);
+    if (!ownFile.isEmpty()) {
+        ShowWarning(QStringLiteral("The file \"%1\" is %2: nothing was imported into it.\nChoose "
+                                   "another new version directory.")
+                        .arg(shownName(path), ownFile));
+        return;
+    }
     New_Q->close();
     New_Conn->setConnectionString(MakeConnectionString(path, true));
     try {
@@ -245,7 +291,7 @@ void TDM::ImportUserData(const QString &Dir, TImportOptions Options)
         return;
     {
         BusyCursor busy;
-        CloseOnExit closeNew{New_Q};
+        CloseOnExit closeNew{New_Q, New_Conn};
         New_CDS->first();
         while (!New_CDS->eof()) {
             // Fixed-width words of older files may carry their padding.

@@ -35,7 +35,8 @@ public:
     ~TDM() override;
 
     void OpenOldDatabase(const QString &Dir);
-    void LoadUserDataFile(const QString &FileName);
+    // False when the file was refused with a warning (a database file this program has open).
+    bool LoadUserDataFile(const QString &FileName);
     void ExportUserData(const QString &Dir, QString &FileName);
     void ImportUserData(const QString &Dir, TImportOptions Options);
     QString MakeConnectionString(const QString &Path, bool UseCurrentPassword) const;

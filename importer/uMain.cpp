@@ -250,11 +250,17 @@ void TMain_Frm::UserDataFile_BtnClick()
         return;
     UserDataFile_Edt->setText(OpenDialog.FileName);
     Guarded([this] {
-        try {
-            DM->LoadUserDataFile(OpenDialog.FileName);
-        } catch (...) {
-            // A refused file loads nothing: the box names the rows an import would write.
+        // A refused file loads nothing: the box names the rows an import would write.
+        const auto keepLoaded = [this] {
             UserDataFile_Edt->setText(DM->New_CDS->isActive() ? LoadedFile : QString());
+        };
+        try {
+            if (!DM->LoadUserDataFile(OpenDialog.FileName)) {
+                keepLoaded();
+                return;
+            }
+        } catch (...) {
+            keepLoaded();
             throw;
         }
         LoadedFile = OpenDialog.FileName;

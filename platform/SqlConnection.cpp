@@ -4,16 +4,30 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QUrl>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace
 {
 
 const int busyTimeoutMs = 5000;
+
+// Every connection of the process that has a database open, for SqlConnection::openDatabases.
+// Never destroyed: a connection may close during the process's static destruction.
+struct OpenConnections {
+    QMutex lock;
+    QList<const SqlConnection *> list;
+};
+OpenConnections &openConnections()
+{
+    static OpenConnections *const connections = new OpenConnections;
+    return *connections;
+}
 
 QString engineMessage(sqlite3 *db, int code)
 {
@@ -194,7 +208,30 @@ void SqlConnection::open(const QString &path, const QString &password)
         fail(db, rc);
     m_db = db;
     m_fileName = file;
+    m_opened = OpenDatabase{file};
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
+        m_opened.device = quint64(st.st_dev);
+        m_opened.inode = quint64(st.st_ino);
+    }
+    {
+        OpenConnections &open = openConnections();
+        const QMutexLocker locked(&open.lock);
+        open.list.append(this);
+    }
     schemaMayHaveChanged();
+}
+
+QList<SqlConnection::OpenDatabase> SqlConnection::openDatabases(const SqlConnection *except)
+{
+    OpenConnections &open = openConnections();
+    const QMutexLocker locked(&open.lock);
+    QList<OpenDatabase> databases;
+    for (const SqlConnection *connection : std::as_const(open.list)) {
+        if (connection != except)
+            databases.append(connection->m_opened);
+    }
+    return databases;
 }
 
 void SqlConnection::schemaMayHaveChanged()
@@ -217,11 +254,17 @@ QString SqlConnection::engineError(int code) const
 void SqlConnection::close()
 {
     if (m_db) {
+        {
+            OpenConnections &open = openConnections();
+            const QMutexLocker locked(&open.lock);
+            open.list.removeOne(this);
+        }
         clearStatementCache();
         ++m_generation;
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_fileName.clear();
+        m_opened = OpenDatabase{};
         schemaMayHaveChanged();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -74,6 +75,16 @@ public:
     // and benchmarks.
     int preparedCount() const { return m_preparedCount; }
 
+    // A database file open on a connection of this process: its absolute path, and the device and
+    // inode it had when it was opened.
+    struct OpenDatabase {
+        QString path;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    // The databases open on every connection of this process but `except` (any thread).
+    static QList<OpenDatabase> openDatabases(const SqlConnection *except = nullptr);
+
     // Changes whenever what the schema says may have changed for this connection: at open,
     // at close and after each CREATE, ALTER or DROP run through it. Never the same number on
     // two connections, so it also tells one database handle from the next.
@@ -112,6 +123,7 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_readOnlyAllowed = false;
     QString m_fileName;
+    OpenDatabase m_opened; // what openDatabases() lists for this connection while it is open
     QString m_connectionString;
     QHash<QString, CachedStatement> m_statements;
     quint64 m_useCounter = 0;

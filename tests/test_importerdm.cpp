@@ -381,6 +381,7 @@ TEST_F(ImporterDMTest, ARowThatCannotBePostedEndsTheImportKeepingTheRowsBeforeIt
             << e.message().toStdString();
     }
     EXPECT_FALSE(dm->New_Q->isActive());
+    EXPECT_FALSE(dm->New_Conn->connected());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(value("new", "SELECT group_concat(ShowCount, ',') FROM Words").toString(), "1,0,0");
     EXPECT_TRUE(messages.empty());
@@ -435,3 +436,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The importer never opens a database it has open already as the other one: the old database
+// as the new one, or (while an import has it) the new one as the old one. The database it closes
+// to open the next is no obstacle, and the new one is closed once its import is done.
+TEST_F(ImporterDMTest, ADatabaseOpenAsTheOtherOneIsRefusedByName)
+{
+    makeOld();
+    makeDb("new", newKey, {word("abduct", "C", 0)});
+    dm->OpenOldDatabase(dir("old"));
+    dm->OpenOldDatabase(dir("old")); // picked again: reopened
+    EXPECT_TRUE(dm->Old_Q->isActive());
+    EXPECT_TRUE(messages.empty());
+    loadRows({{"abduct", "A", 5, QVariant(), QVariant(), QVariant()}});
+
+    dm->ImportUserData(dir("old"), {true, true});
+    EXPECT_EQ(lastMessage(), "The file \"" + db("old") + "\" is the word database that this program has "
+                             "open: nothing was imported into it.\nChoose another new version directory.");
+    EXPECT_EQ(messages.back().icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(value("old", "SELECT ShowCount FROM Words WHERE Word = 'abduct'", oldKey).toInt(), 12);
+    EXPECT_FALSE(dm->New_Conn->connected());
+
+    dm->ImportUserData(dir("new"), {true, true});
+    EXPECT_EQ(value("new", "SELECT ShowCount FROM Words").toInt(), 5);
+    EXPECT_FALSE(dm->New_Conn->connected()) << "the new database stays open after its import";
+    dm->OpenOldDatabase(dir("new")); // so it may be the old one next
+    EXPECT_EQ(dm->Old_Conn->fileName(), db("new"));
+
+    // As during an import: the new database open, and its folder picked as the old one.
+    dm->New_Conn->open(db("old"), oldKey);
+    messages.clear();
+    dm->OpenOldDatabase(dir("old"));
+    EXPECT_EQ(lastMessage(), "The file \"" + db("old") + "\" is the word database that this program has "
+                             "open: it cannot be opened as the old version's database as well.\nChoose "
+                             "another directory.");
+    EXPECT_EQ(dm->Old_Conn->fileName(), db("new"));
+    EXPECT_EQ(dm->Old_CDS->recordCount(), 1);
+}

@@ -1,6 +1,7 @@
 #include "uMain.h"
 
 #include "MessageBox.h"
+#include "OwnDatabaseFiles.h"
 #include "SafeFile.h"
 #include "SqlDataSet.h"
 
@@ -111,6 +112,16 @@ void TMain_Frm::Save_BtnClick()
     if (!chosen)
         return;
     const QString name = Save_Dialog.FileName;
+    // Written over, the word database would be lost, and so would a write-ahead log with it.
+    const QString ownFile = platform::ownDatabaseFile(name);
+    if (!ownFile.isEmpty()) {
+        platform::messageBox(this,
+                             QStringLiteral("Cannot save the export result to \"%1\": it is %2. "
+                                            "Choose another file.")
+                                 .arg(QDir::toNativeSeparators(name), ownFile),
+                             QStringLiteral("Lexomantis"), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return;
+    }
     QStringEncoder encode(QStringConverter::System);
     const QByteArray bytes = encode(Export_Memo->toPlainText().replace(QLatin1Char('\n'), kCrLf));
     // A failed save leaves the file that was there whole.

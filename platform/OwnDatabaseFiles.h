@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class SqlConnection;
+
+namespace platform {
+
+// What `fileName` is when it is one of the word database files this program has open: a database
+// open on any of its connections (but `except`'s), or that database's -wal, -shm or -journal
+// file. Empty when it is none of them, and when it does not exist (yet).
+//
+// Files are told apart by device and inode, links followed, so a symbolic or hard link to one of
+// them counts as that file. The file is only stat()ed, never opened: opening and closing it would
+// drop every POSIX lock this process holds on it, and the next other process to close the
+// database would then delete the WAL under the engine. Call this before any file the learner
+// picked (to read or to write) is opened, and refuse the file when it answers.
+//
+// The answer names what the file is, for a message: "the word database that this program has
+// open", or "the write-ahead log of the word database "/p/Lexomantis.dll" that this program has
+// open" (the database is named whenever `fileName` is another name).
+QString ownDatabaseFile(const QString &fileName, const SqlConnection *except = nullptr);
+
+} // namespace platform
