@@ -316,8 +316,8 @@ void applyWrite(Content &c, const QString &section, const QString &key, const QS
     bool reread = false;
     for (qsizetype i = first; i < last; ++i)
         reread = reread || c.lines[i].raw.contains('\r') || c.lines[i].raw.contains('\n');
-    if (last < c.lines.size() && c.lines[last - 1].eol == "\r" && c.lines[last].raw.isEmpty()
-        && c.lines[last].eol.startsWith('\n'))
+    if (last < c.lines.size() && c.lines[last - 1].eol == "\r" && c.lines[last].raw.isEmpty() &&
+        c.lines[last].eol.startsWith('\n'))
         reread = true;
     if (reread) {
         c = parse(bytesOf(c));

@@ -5,9 +5,9 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <functional>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,7 +102,8 @@ std::function<void(const QString &)> &writeObserver()
 
 QByteArray tempName(const QByteArray &path)
 {
-    return path + '.' + QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
+    return path + '.' +
+           QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
 }
 
 // Mode and owner of the file replaced, then the bytes, flushed to the disk. Returns 0 or errno.
@@ -166,7 +167,8 @@ QString writeFileWhole(const QString &fileName, const QByteArray &bytes)
         int linked = -1;
         for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
             temp = tempName(path);
-            linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW);
+            linked =
+                ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW);
             if (linked != 0 && errno != EEXIST)
                 break;
         }

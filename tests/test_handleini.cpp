@@ -563,7 +563,10 @@ struct SaveCase {
     std::optional<QByteArray> before; // nullopt: no file
 };
 
-void PrintTo(const SaveCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SettingsSaveTest : public HandleIniTest, public ::testing::WithParamInterface<SaveCase>
 {
@@ -611,12 +614,15 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"KeysInAnotherOrder", "[FontAndColor]\r\nWordFont=(0,Arial,9,0,0,0,-)\r\n"
                                        "WordBackgroundColor=(1,2,3)\r\n[FormParam]\r\nHeight=5\r\n"
                                        "Width=6\r\n[Run]\r\nLastWord=x\r\nRunTimes=3\r\n"},
-        SaveCase{"MissingKeysLf", "[Run]\nRunTimes=3\nShowRootDot=1\n\n[FontAndColor]\nWordFont=\n"},
-        SaveCase{"ExtraSections", "[TipOfToday]\r\nTip1=t\r\n[Run]\r\nIsInternationalEdition=0\r\n"
-                                  "[UserWordList]\r\nUserListName_2=Verbs\r\n[Database]\r\n"
-                                  "DatabasePassword=p\r\n[SearchWordOnWeb]\r\nS=http://a.example/\r\n"},
-        SaveCase{"OddLines", "; hand-edited\r[run]\r\n  runtimes = 3 \n=no key\nno equals\n[Run]\n"
-                             "RunTimes=duplicate section\n[FormParam\nWidth=1\n[FORMPARAM]\nwidth=2"}),
+        SaveCase{"MissingKeysLf",
+                 "[Run]\nRunTimes=3\nShowRootDot=1\n\n[FontAndColor]\nWordFont=\n"},
+        SaveCase{"ExtraSections",
+                 "[TipOfToday]\r\nTip1=t\r\n[Run]\r\nIsInternationalEdition=0\r\n"
+                 "[UserWordList]\r\nUserListName_2=Verbs\r\n[Database]\r\n"
+                 "DatabasePassword=p\r\n[SearchWordOnWeb]\r\nS=http://a.example/\r\n"},
+        SaveCase{"OddLines",
+                 "; hand-edited\r[run]\r\n  runtimes = 3 \n=no key\nno equals\n[Run]\n"
+                 "RunTimes=duplicate section\n[FormParam\nWidth=1\n[FORMPARAM]\nwidth=2"}),
     [](const ::testing::TestParamInfo<SaveCase> &info) { return std::string(info.param.name); });
 
 // The program killed at any moment of its save, before each replacement of the file in turn:
@@ -670,7 +676,8 @@ TEST(SettingsSaveDisk, AFullOrReadOnlyDiskKeepsTheOldFileWholeAndSaysWhy)
         if (!disk.mounted())
             GTEST_SKIP() << disk.whyNot().toStdString();
         const QString file = disk.filePath("Lexomantis.Ini");
-        const QByteArray old = defaultSettingsFile() + "[TipOfToday]\r\nTipMore=" + QByteArray(64 * 1024, 't') + "\r\n";
+        const QByteArray old = defaultSettingsFile() +
+                               "[TipOfToday]\r\nTipMore=" + QByteArray(64 * 1024, 't') + "\r\n";
         SmallDisk::put(file, old);
         SetSettingsFileNameForTesting(file);
         if (c.room < 0)
@@ -685,8 +692,8 @@ TEST(SettingsSaveDisk, AFullOrReadOnlyDiskKeepsTheOldFileWholeAndSaysWhy)
         }
         SetSettingsFileNameForTesting(QString());
         EXPECT_EQ(SmallDisk::bytes(file), old);
-        const QStringList expectedFiles = c.room < 0 ? QStringList{"Lexomantis.Ini"}
-                                                     : QStringList{"Lexomantis.Ini", "filler"};
+        const QStringList expectedFiles =
+            c.room < 0 ? QStringList{"Lexomantis.Ini"} : QStringList{"Lexomantis.Ini", "filler"};
         EXPECT_EQ(disk.files(), expectedFiles);
     }
 }

@@ -271,7 +271,10 @@ struct UpdateCase {
     std::optional<QByteArray> before; // nullopt: no file
 };
 
-void PrintTo(const UpdateCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const UpdateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 struct Write {
     const char *section;
@@ -282,10 +285,10 @@ struct Write {
 // Existing keys, new keys, new sections, one key twice, and names that read back otherwise
 // than they were written.
 const Write updateWrites[] = {
-    {"A", "x", "new x"},        {"A", "w", "added to A"}, {"C", "k", "new section"},
-    {"a", "X", "x again"},      {"B", "z", " blanks "},   {"C", "k2", "second in C"},
-    {"A", "eq=key", "v"},       {"A", "eq=key", "v2"},    {"A", "[D]", "a section now"},
-    {"D", "after", "in D"},     {"E\nF", "k", "broken"}, {"F", "k", "after the break"},
+    {"A", "x", "new x"},         {"A", "w", "added to A"},     {"C", "k", "new section"},
+    {"a", "X", "x again"},       {"B", "z", " blanks "},       {"C", "k2", "second in C"},
+    {"A", "eq=key", "v"},        {"A", "eq=key", "v2"},        {"A", "[D]", "a section now"},
+    {"D", "after", "in D"},      {"E\nF", "k", "broken"},      {"F", "k", "after the break"},
     {"A", "multi\r\nline", "v"}, {"B", "v", "line\r\nbreaks"},
 };
 
@@ -327,8 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UpdateCase{"NoFile", std::nullopt}, UpdateCase{"EmptyFile", QByteArray()},
         UpdateCase{"Crlf", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n"},
-        UpdateCase{"Lf", "[A]\nx=1\ny=2\n[B]\nz=3\n"},
-        UpdateCase{"LoneCr", "[A]\rx=1\r[B]\rz=3"},
+        UpdateCase{"Lf", "[A]\nx=1\ny=2\n[B]\nz=3\n"}, UpdateCase{"LoneCr", "[A]\rx=1\r[B]\rz=3"},
         // A line added after x ends in CR and meets the empty LF line: read back, they are one.
         UpdateCase{"CrThenEmptyLfLines", "[A]\rx=1\n\n[B]\nz=3\n"},
         UpdateCase{"MixedBreaksNoFinalBreak", "; c\n[A]\r\nx=1\n\r\n[B]\rz=3"},
