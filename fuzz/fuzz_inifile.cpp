@@ -1,6 +1,6 @@
 // The settings file reader: every section and key of a fuzzed file is read, one value is
-// written back, and every other value must read as before. A few more writes, one by one and
-// gathered in one update, must leave the same bytes.
+// written back, and every other value must read as before. That write and two more, one by one
+// and gathered in one update, must leave the same bytes.
 
 #include "FuzzSupport.h"
 #include "IniFile.h"
@@ -107,14 +107,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::fail(e.message());
     }
 
-    // The same writes and some more, with names taken from the input as they come (line
-    // breaks, '=', brackets), one by one and in one update.
+    // The same write and two more, one by one and in one update. The names come from the input
+    // as they are (line breaks, '=', brackets: a line one write adds may read as a section header
+    // for the next): the fields between unit separators (0x1F) where the input has four, else
+    // fixed slices.
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QList<Entry> more{
-        {text.left(6), text.mid(6, 6), text.mid(12, 8)},
-        {target.section, text.mid(20, 5), text.mid(25, 10)},
-        {QStringLiteral("Run"), QStringLiteral("RunTimes"), text.mid(3, 4)},
-    };
+    const QStringList fields = text.split(u'\x1f');
+    const QList<Entry> named =
+        fields.size() >= 5
+            ? QList<Entry>{{fields[1], fields[2], QStringLiteral("one")},
+                           {fields[3], fields[4], QStringLiteral("two")}}
+            : QList<Entry>{{text.left(6), text.mid(6, 6), text.mid(12, 8)},
+                           {text.mid(12, 6), text.mid(18, 6), text.left(4)}};
+    QList<Entry> more;
+    for (const Entry &e : named)
+        if (!e.section.isEmpty() && !e.key.isEmpty())
+            more.append(e);
     const QString gathered = fuzz::scratchPath(QStringLiteral("gathered.ini"));
     fuzz::writeFile(gathered, data, size);
     IniFile update(gathered);
@@ -122,8 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         update.beginUpdate();
         update.writeString(target.section, target.key, value);
         for (const Entry &e : more)
-            if (!e.section.isEmpty() && !e.key.isEmpty())
-                update.writeString(e.section, e.key, e.value);
+            update.writeString(e.section, e.key, e.value);
         update.commitUpdate();
     } catch (const IniWriteError &e) {
         fuzz::fail(e.message());
@@ -141,8 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     try {
         for (const Entry &e : more)
-            if (!e.section.isEmpty() && !e.key.isEmpty())
-                ini.writeString(e.section, e.key, e.value);
+            ini.writeString(e.section, e.key, e.value);
     } catch (const IniWriteError &e) {
         fuzz::fail(e.message());
     }
