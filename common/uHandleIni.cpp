@@ -325,9 +325,8 @@ void LoadBasicParams(TBasicParams &params)
     FixDefaultFontParam(params.RootMeaningsFont);
 }
 
-void SaveBasicParams(TBasicParams params)
+void WriteBasicParams(IniFile &ini, const TBasicParams &params)
 {
-    IniFile ini(SettingsFileName());
     const auto b = [&ini](const QString &section, const char *key, bool value) {
         ini.writeBool(section, QLatin1String(key), value);
     };
@@ -373,6 +372,14 @@ void SaveBasicParams(TBasicParams params)
     WriteFontParam(ini, FontSection, QStringLiteral("WordFont"), params.WordFont);
     WriteFontParam(ini, FontSection, QStringLiteral("WordMeaningsFont"), params.WordMeaningsFont);
     WriteFontParam(ini, FontSection, QStringLiteral("RootMeaningsFont"), params.RootMeaningsFont);
+}
+
+void SaveBasicParams(TBasicParams params)
+{
+    IniFile ini(SettingsFileName());
+    ini.beginUpdate();
+    WriteBasicParams(ini, params);
+    ini.commitUpdate();
 }
 
 void SaveUserListName(quint16 listNo, const QString &name)

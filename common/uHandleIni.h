@@ -97,9 +97,11 @@ void SetSettingsFileNameForTesting(const QString &path);
 
 // Reads every field, missing or unreadable keys giving their defaults; never reports.
 void LoadBasicParams(TBasicParams &params);
-// Writes every saved field; throws IniWriteError when the file cannot be written, keys
-// written before that stay written.
+// Writes every saved field in one replacement of the file; throws IniWriteError when the file
+// cannot be written, and the file then stays as it was.
 void SaveBasicParams(TBasicParams params);
+// The writes of a save, key by key in the write order, into ini.
+void WriteBasicParams(IniFile &ini, const TBasicParams &params);
 // Writes UserWordList/UserListName_<listNo> at once.
 void SaveUserListName(quint16 listNo, const QString &name);
 

@@ -1,5 +1,6 @@
 // The settings file reader: every section and key of a fuzzed file is read, one value is
-// written back, and every other value must read as before.
+// written back, and every other value must read as before. That write and two more, one by one
+// and gathered in one update, must leave the same bytes.
 
 #include "FuzzSupport.h"
 #include "IniFile.h"
@@ -19,6 +20,12 @@ const QString Missing = QStringLiteral("\x01missing");
 
 // At most this many keys are compared; each read opens the file anew.
 constexpr int MaxEntries = 200;
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QList<Entry> readAll(const IniFile &ini)
 {
@@ -100,6 +107,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::fail(e.message());
     }
 
+    // The same write and two more, one by one and in one update. The names come from the input
+    // as they are (line breaks, '=', brackets: a line one write adds may read as a section header
+    // for the next): the fields between unit separators (0x1F) where the input has four, else
+    // fixed slices.
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QStringList fields = text.split(u'\x1f');
+    const QList<Entry> named =
+        fields.size() >= 5
+            ? QList<Entry>{{fields[1], fields[2], QStringLiteral("one")},
+                           {fields[3], fields[4], QStringLiteral("two")}}
+            : QList<Entry>{{text.left(6), text.mid(6, 6), text.mid(12, 8)},
+                           {text.mid(12, 6), text.mid(18, 6), text.left(4)}};
+    QList<Entry> more;
+    for (const Entry &e : named)
+        if (!e.section.isEmpty() && !e.key.isEmpty())
+            more.append(e);
+    const QString gathered = fuzz::scratchPath(QStringLiteral("gathered.ini"));
+    fuzz::writeFile(gathered, data, size);
+    IniFile update(gathered);
+    try {
+        update.beginUpdate();
+        update.writeString(target.section, target.key, value);
+        for (const Entry &e : more)
+            update.writeString(e.section, e.key, e.value);
+        update.commitUpdate();
+    } catch (const IniWriteError &e) {
+        fuzz::fail(e.message());
+    }
+
     fuzz::check(ini.readString(target.section, target.key, Missing) == expectedRead(value),
                 "the written value reads back otherwise: " + target.key);
     for (const Entry &e : before) {
@@ -109,5 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::check(now == e.value, QStringLiteral("[%1] %2 was \"%3\", now \"%4\"")
                                         .arg(e.section, e.key, e.value, now));
     }
+
+    try {
+        for (const Entry &e : more)
+            ini.writeString(e.section, e.key, e.value);
+    } catch (const IniWriteError &e) {
+        fuzz::fail(e.message());
+    }
+    fuzz::check(bytesOf(path) == bytesOf(gathered),
+                "one update left other bytes than the writes one by one");
     return 0;
 }

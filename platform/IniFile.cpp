@@ -222,9 +222,136 @@ QString cut(const QString &value)
     return value.left(IniFile::MaxValueLength);
 }
 
+QByteArray bytesOf(const Content &c)
+{
+    QByteArray out;
+    for (const Line &l : c.lines) {
+        out += l.raw;
+        out += l.eol;
+    }
+    return out;
+}
+
+QString shownName(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// The file as a write finds it; a missing file is one without lines.
+Content readForWrite(const QString &path, const QString &shown)
+{
+    QFileInfo fi(path);
+    if (!fi.exists())
+        return {};
+    if (!fi.isFile())
+        throw IniWriteError(shown, QStringLiteral("not a regular file"));
+    // A file without write permission is read-only for everyone, the owner included, as a
+    // read-only file is on Windows.
+    if (!(fi.permissions() & QFileDevice::WriteOwner))
+        throw IniWriteError(shown, QStringLiteral("the file is read-only"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw IniWriteError(shown, f.errorString());
+    return parse(f.readAll());
+}
+
+// One write by the file rules. Afterwards the lines are what reading the written bytes back
+// would give, so that the next write of an update finds what it would find in the file.
+void applyWrite(Content &c, const QString &section, const QString &key, const QString &value)
+{
+    QString clean = value;
+    clean.replace(u'\r', u' ').replace(u'\n', u' ');
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    const auto encode = [&encoder](const QString &s) {
+        QByteArray b = encoder.encode(s);
+        encoder.resetState();
+        return b;
+    };
+
+    const auto newLine = [&](const QString &text) {
+        Line l;
+        l.raw = encode(text);
+        l.eol = c.eol;
+        return l;
+    };
+    // Anything appended goes on a line of its own.
+    const auto terminateLast = [&c]() {
+        if (!c.lines.isEmpty() && c.lines.last().eol.isEmpty())
+            c.lines.last().eol = c.eol;
+    };
+
+    qsizetype first = 0, last = 0; // the lines written, [first, last)
+    const auto r = findSection(c, section);
+    if (r) {
+        const qsizetype i = findKey(c, *r, key);
+        if (i >= 0) {
+            // Keep the key as the file spells it and the line break it had.
+            Line &l = c.lines[i];
+            l.raw = encode(l.name + u'=' + clean);
+            first = i;
+        } else {
+            // After the section's last non-blank line, so blank separators stay before the
+            // next section.
+            qsizetype at = r->last;
+            while (at > r->first && c.lines[at - 1].kind == LineKind::Blank)
+                --at;
+            if (at == c.lines.size())
+                terminateLast();
+            else if (c.lines[at - 1].eol.isEmpty())
+                c.lines[at - 1].eol = c.eol;
+            c.lines.insert(at, newLine(key + u'=' + clean));
+            first = at;
+        }
+        last = first + 1;
+    } else {
+        terminateLast();
+        first = c.lines.size();
+        c.lines.append(newLine(u'[' + section + u']'));
+        c.lines.append(newLine(key + u'=' + clean));
+        last = c.lines.size();
+    }
+
+    // A line break inside a name splits the line when read, and a lone CR before an empty LF
+    // line reads as one CR LF: then only reading the bytes again gives the same lines.
+    bool reread = false;
+    for (qsizetype i = first; i < last; ++i)
+        reread = reread || c.lines[i].raw.contains('\r') || c.lines[i].raw.contains('\n');
+    if (last < c.lines.size() && c.lines[last - 1].eol == "\r" && c.lines[last].raw.isEmpty() &&
+        c.lines[last].eol.startsWith('\n'))
+        reread = true;
+    if (reread) {
+        c = parse(bytesOf(c));
+        return;
+    }
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    for (qsizetype i = first; i < last; ++i) {
+        Line &l = c.lines[i];
+        l.name.clear();
+        l.value.clear();
+        l.hasValue = false;
+        classify(l, decoder);
+    }
+}
+
+void store(const QString &path, const QString &shown, const Content &c)
+{
+    const QString reason = platform::writeFileWhole(path, bytesOf(c));
+    if (!reason.isEmpty())
+        throw IniWriteError(shown, reason);
+}
+
 } // namespace
 
+struct IniFile::Update {
+    QString path;
+    QString shown;
+    Content content;
+};
+
 IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile &&) noexcept = default;
+IniFile &IniFile::operator=(IniFile &&) noexcept = default;
 
 QString IniFile::fileName() const
 {
@@ -265,81 +392,37 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    if (m_update) {
+        if (section.isEmpty() || key.isEmpty())
+            throw IniWriteError(m_update->shown, QStringLiteral("empty section or key name"));
+        applyWrite(m_update->content, section, key, value);
+        return;
+    }
     const QString path = resolvedFileName();
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString shown = shownName(path);
     if (section.isEmpty() || key.isEmpty())
         throw IniWriteError(shown, QStringLiteral("empty section or key name"));
+    Content c = readForWrite(path, shown);
+    applyWrite(c, section, key, value);
+    store(path, shown, c);
+}
 
-    QFileInfo fi(path);
-    Content c;
-    if (fi.exists()) {
-        if (!fi.isFile())
-            throw IniWriteError(shown, QStringLiteral("not a regular file"));
-        // A file without write permission is read-only for everyone, the owner included,
-        // as a read-only file is on Windows.
-        if (!(fi.permissions() & QFileDevice::WriteOwner))
-            throw IniWriteError(shown, QStringLiteral("the file is read-only"));
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw IniWriteError(shown, f.errorString());
-        c = parse(f.readAll());
-    }
+void IniFile::beginUpdate()
+{
+    auto update = std::make_unique<Update>();
+    update->path = resolvedFileName();
+    update->shown = shownName(update->path);
+    update->content = readForWrite(update->path, update->shown);
+    m_update = std::move(update);
+}
 
-    QString clean = value;
-    clean.replace(u'\r', u' ').replace(u'\n', u' ');
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    const auto encode = [&encoder](const QString &s) {
-        QByteArray b = encoder.encode(s);
-        encoder.resetState();
-        return b;
-    };
-
-    const auto newLine = [&](const QString &text) {
-        Line l;
-        l.raw = encode(text);
-        l.eol = c.eol;
-        return l;
-    };
-    // Anything appended goes on a line of its own.
-    const auto terminateLast = [&c]() {
-        if (!c.lines.isEmpty() && c.lines.last().eol.isEmpty())
-            c.lines.last().eol = c.eol;
-    };
-
-    const auto r = findSection(c, section);
-    if (r) {
-        const qsizetype i = findKey(c, *r, key);
-        if (i >= 0) {
-            // Keep the key as the file spells it and the line break it had.
-            Line &l = c.lines[i];
-            l.raw = encode(l.name + u'=' + clean);
-        } else {
-            // After the section's last non-blank line, so blank separators stay before the
-            // next section.
-            qsizetype at = r->last;
-            while (at > r->first && c.lines[at - 1].kind == LineKind::Blank)
-                --at;
-            if (at == c.lines.size())
-                terminateLast();
-            else if (c.lines[at - 1].eol.isEmpty())
-                c.lines[at - 1].eol = c.eol;
-            c.lines.insert(at, newLine(key + u'=' + clean));
-        }
-    } else {
-        terminateLast();
-        c.lines.append(newLine(u'[' + section + u']'));
-        c.lines.append(newLine(key + u'=' + clean));
-    }
-
-    QByteArray out;
-    for (const Line &l : std::as_const(c.lines)) {
-        out += l.raw;
-        out += l.eol;
-    }
-
-    const QString reason = platform::writeFileWhole(path, out);
-    if (!reason.isEmpty())
-        throw IniWriteError(shown, reason);
+void IniFile::commitUpdate()
+{
+    Q_ASSERT(m_update);
+    if (!m_update)
+        return;
+    const std::unique_ptr<Update> update = std::move(m_update);
+    store(update->path, update->shown, update->content);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

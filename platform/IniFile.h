@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 
 // A write the system refuses (read-only file, missing folder, full disk). The message names
@@ -38,6 +39,9 @@ public:
     static constexpr int MaxValueLength = 2047;
 
     explicit IniFile(const QString &fileName);
+    ~IniFile();
+    IniFile(IniFile &&) noexcept;
+    IniFile &operator=(IniFile &&) noexcept;
     QString fileName() const;
 
     QString readString(const QString &section, const QString &key, const QString &def) const;
@@ -50,6 +54,15 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value); // "1" / "0"
+
+    // Gathers the writes that follow in memory, on the file as read now, until commitUpdate()
+    // puts them into the file in one replacement. Each write follows the rules of a write on its
+    // own, so the file ends as those writes one by one would have left it; but a failure or a
+    // crash leaves the old file whole, and the disk sees one write instead of one per key.
+    // Reads still go to the file. Throws IniWriteError when the file cannot be written.
+    void beginUpdate();
+    // Throws IniWriteError; the file then stays as it was. The update ends either way.
+    void commitUpdate();
 
     // Key names of the section in file order (duplicates included, comments excluded).
     QStringList readSection(const QString &section) const;
@@ -64,7 +77,9 @@ public:
     QString resolvedFileName() const;
 
 private:
+    struct Update;
     QString m_fileName;
+    std::unique_ptr<Update> m_update;
 };
 
 // Strict decimal whole number: optional '+' or '-', then digits, within 32 bits.

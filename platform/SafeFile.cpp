@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,7 +94,42 @@ QString rewriteInPlace(const QByteArray &path, const QByteArray &bytes, int refu
     return error ? reasonOf(error) : QString();
 }
 
+std::function<void(const QString &)> &writeObserver()
+{
+    static std::function<void(const QString &)> observer;
+    return observer;
+}
+
+QByteArray tempName(const QByteArray &path)
+{
+    return path + '.' +
+           QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
+}
+
+// Mode and owner of the file replaced, then the bytes, flushed to the disk. Returns 0 or errno.
+int fill(int fd, const QByteArray &path, const QByteArray &bytes, const struct stat *old)
+{
+    if (old) {
+        // Root keeps the owner of the file it replaces (others cannot give files away); the mode
+        // is kept in any case.
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+            (void)::fchown(fd, old->st_uid, old->st_gid);
+        if (::fchmod(fd, old->st_mode & 07777) != 0)
+            return errno;
+    }
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        return errno;
+    if (writeObserver())
+        writeObserver()(QFile::decodeName(path));
+    return 0;
+}
+
 } // namespace
+
+void setWriteObserverForTesting(std::function<void(const QString &)> observer)
+{
+    writeObserver() = std::move(observer);
+}
 
 QString writeFileWhole(const QString &fileName, const QByteArray &bytes)
 {
@@ -116,11 +152,46 @@ QString writeFileWhole(const QString &fileName, const QByteArray &bytes)
         return reasonOf(errno);
     if (replacing && !(old.st_mode & S_IWUSR))
         return reasonOf(EACCES);
+    const struct stat *keep = replacing ? &old : nullptr;
+
+    // The new bytes go to a file without a name first, so a write cut short (a kill, a crash, a
+    // full disk) leaves nothing beside the target; it is named only to be renamed at once.
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        if (const int error = fill(fd, path, bytes, keep)) {
+            ::close(fd);
+            return reasonOf(error);
+        }
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        QByteArray temp;
+        int linked = -1;
+        for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+            temp = tempName(path);
+            linked =
+                ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW);
+            if (linked != 0 && errno != EEXIST)
+                break;
+        }
+        const int error = linked != 0 ? errno : 0;
+        const int closed = ::close(fd);
+        if (linked == 0) {
+            if (closed != 0 || ::rename(temp.constData(), path.constData()) != 0) {
+                const int failed = errno;
+                ::unlink(temp.constData());
+                return reasonOf(failed);
+            }
+            syncFolder(folder);
+            return {};
+        }
+        // Without /proc the unnamed file cannot be named; a named one below does it.
+        if (error != ENOENT && error != EPERM && error != EACCES)
+            return reasonOf(error);
+    }
 
     QByteArray temp;
-    int fd = -1;
+    fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + '.' + QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
+        temp = tempName(path);
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -138,16 +209,8 @@ QString writeFileWhole(const QString &fileName, const QByteArray &bytes)
         ::unlink(temp.constData());
         return reasonOf(error);
     };
-    if (replacing) {
-        // Root keeps the owner of the file it replaces (others cannot give files away); the mode
-        // is kept in any case.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            (void)::fchown(fd, old.st_uid, old.st_gid);
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return fail(errno);
-    }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
-        return fail(errno);
+    if (const int error = fill(fd, path, bytes, keep))
+        return fail(error);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0 || ::rename(temp.constData(), path.constData()) != 0)

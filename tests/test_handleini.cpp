@@ -1,3 +1,5 @@
+#include "SafeFile.h"
+#include "SmallDisk.h"
 #include "SystemInfo.h"
 #include "uHandleIni.h"
 #include "uTools.h"
@@ -7,6 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -521,6 +527,175 @@ TEST_F(HandleIniTest, DatabasePasswordComesFromEnvironmentFileOrDefault)
         qputenv("LEXOMANTIS_DATABASE_PASSWORD", previous);
     else
         qunsetenv("LEXOMANTIS_DATABASE_PASSWORD");
+}
+
+// ------------------------------------------------------------------------------------------------
+// One save, one replacement of the file
+
+// A record that differs from the defaults in keys of every section and kind.
+TBasicParams changedRecord()
+{
+    TBasicParams p;
+    p.RunTimes = 12;
+    p.UseNativeDefinition = true;
+    p.LastWordSetCondition = "IsInGRE=True order by Word";
+    p.LastWord = "aloof";
+    p.ShowRootDot = false;
+    p.SpeedSecondsPerWord = 9;
+    p.DefinitionShowDealyIndex = -1;
+    p.CurrentRequestURLIndex = 2;
+    p.WordWaveDirectory = "/opt/lexo/Wave";
+    p.Width = 1024;
+    p.Height = 700;
+    p.WordRootTextColor = clYellow;
+    p.WordFont = {134, "幼圆", 24, clRed, fsBold | fsItalic};
+    return p;
+}
+
+QByteArray defaultSettingsFile()
+{
+    QFile f(QStringLiteral(LEXO_SOURCE_DIR "/data/Lexomantis.Ini"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing default settings");
+}
+
+struct SaveCase {
+    const char *name;
+    std::optional<QByteArray> before; // nullopt: no file
+};
+
+void PrintTo(const SaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SettingsSaveTest : public HandleIniTest, public ::testing::WithParamInterface<SaveCase>
+{
+protected:
+    // The file after a save, done key by key or as the program saves, and how many times the
+    // file was replaced.
+    std::pair<QByteArray, int> saved(bool keyByKey)
+    {
+        QFile::remove(file());
+        if (GetParam().before)
+            put(*GetParam().before);
+        int replaced = 0;
+        platform::setWriteObserverForTesting([&](const QString &) { ++replaced; });
+        if (keyByKey) {
+            IniFile ini(file());
+            WriteBasicParams(ini, changedRecord());
+        } else {
+            SaveBasicParams(changedRecord());
+        }
+        platform::setWriteObserverForTesting({});
+        return {content(), replaced};
+    }
+};
+
+TEST_P(SettingsSaveTest, WritesWhatTheKeyByKeyWritesWouldInOneReplacement)
+{
+    const auto [keyByKey, replacements] = saved(true);
+    EXPECT_EQ(replacements, 29);
+    const auto [oneSave, replacedOnce] = saved(false);
+    EXPECT_EQ(oneSave, keyByKey);
+    EXPECT_EQ(replacedOnce, 1);
+
+    TBasicParams back = loaded();
+    TBasicParams expected = changedRecord();
+    expected.IsInternationalEdition = back.IsInternationalEdition; // never saved
+    expected.SearchSites = back.SearchSites;
+    expected.UserListName = back.UserListName;
+    EXPECT_EQ(back, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartingFiles, SettingsSaveTest,
+    ::testing::Values(
+        SaveCase{"NoFile", std::nullopt}, SaveCase{"DefaultSettings", defaultSettingsFile()},
+        SaveCase{"KeysInAnotherOrder", "[FontAndColor]\r\nWordFont=(0,Arial,9,0,0,0,-)\r\n"
+                                       "WordBackgroundColor=(1,2,3)\r\n[FormParam]\r\nHeight=5\r\n"
+                                       "Width=6\r\n[Run]\r\nLastWord=x\r\nRunTimes=3\r\n"},
+        SaveCase{"MissingKeysLf",
+                 "[Run]\nRunTimes=3\nShowRootDot=1\n\n[FontAndColor]\nWordFont=\n"},
+        SaveCase{"ExtraSections",
+                 "[TipOfToday]\r\nTip1=t\r\n[Run]\r\nIsInternationalEdition=0\r\n"
+                 "[UserWordList]\r\nUserListName_2=Verbs\r\n[Database]\r\n"
+                 "DatabasePassword=p\r\n[SearchWordOnWeb]\r\nS=http://a.example/\r\n"},
+        SaveCase{"OddLines",
+                 "; hand-edited\r[run]\r\n  runtimes = 3 \n=no key\nno equals\n[Run]\n"
+                 "RunTimes=duplicate section\n[FormParam\nWidth=1\n[FORMPARAM]\nwidth=2"}),
+    [](const ::testing::TestParamInfo<SaveCase> &info) { return std::string(info.param.name); });
+
+// The program killed at any moment of its save, before each replacement of the file in turn:
+// the old file or the new one, whole, and nothing else beside it.
+TEST_F(HandleIniTest, AKillDuringTheSaveLeavesTheOldOrTheNewFileAndNoTemporaryFile)
+{
+    const QByteArray old = defaultSettingsFile();
+    put(old);
+    SaveBasicParams(changedRecord());
+    const QByteArray saved = content();
+    for (int kill = 1; kill <= 40; ++kill) {
+        SCOPED_TRACE(kill);
+        put(old);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int replacements = 0;
+            platform::setWriteObserverForTesting([&](const QString &) {
+                if (++replacements == kill)
+                    ::_exit(0);
+            });
+            SaveBasicParams(changedRecord());
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"Lexomantis.Ini"});
+        const bool killed = WEXITSTATUS(status) == 0;
+        EXPECT_EQ(content(), killed ? old : saved);
+        if (!killed)
+            break;
+    }
+}
+
+// A full disk, with no room or with room for part of the file, and a read-only one: the old file
+// stays whole, and the error names the file and the system's reason.
+TEST(SettingsSaveDisk, AFullOrReadOnlyDiskKeepsTheOldFileWholeAndSaysWhy)
+{
+    struct Case {
+        const char *what;
+        qint64 room; // -1: the disk is read-only
+        QString reason;
+    };
+    const Case cases[] = {{"full", 0, "No space left on device"},
+                          {"room for a part", 8 * 1024, "No space left on device"},
+                          {"read-only", -1, "Read-only file system"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        const QString file = disk.filePath("Lexomantis.Ini");
+        const QByteArray old = defaultSettingsFile() +
+                               "[TipOfToday]\r\nTipMore=" + QByteArray(64 * 1024, 't') + "\r\n";
+        SmallDisk::put(file, old);
+        SetSettingsFileNameForTesting(file);
+        if (c.room < 0)
+            disk.remountReadOnly();
+        else
+            disk.fill(c.room);
+        try {
+            SaveBasicParams(changedRecord());
+            ADD_FAILURE() << "no IniWriteError";
+        } catch (const IniWriteError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to %1: %2").arg(file, c.reason));
+        }
+        SetSettingsFileNameForTesting(QString());
+        EXPECT_EQ(SmallDisk::bytes(file), old);
+        const QStringList expectedFiles =
+            c.room < 0 ? QStringList{"Lexomantis.Ini"} : QStringList{"Lexomantis.Ini", "filler"};
+        EXPECT_EQ(disk.files(), expectedFiles);
+    }
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "IniFile.h"
+#include "SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -257,6 +261,118 @@ TEST_F(IniFileTest, MissingFileReadsAsEmpty)
     EXPECT_TRUE(ini.readSection("S").isEmpty());
     EXPECT_FALSE(ini.sectionExists("S"));
     EXPECT_FALSE(QFile::exists(path("absent.ini")));
+}
+
+// ------------------------------------------------------------------------------------------------
+// An update: the writes of one save gathered, and the file replaced once
+
+struct UpdateCase {
+    const char *name;
+    std::optional<QByteArray> before; // nullopt: no file
+};
+
+void PrintTo(const UpdateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+struct Write {
+    const char *section;
+    const char *key;
+    const char *value;
+};
+
+// Existing keys, new keys, new sections, one key twice, and names that read back otherwise
+// than they were written.
+const Write updateWrites[] = {
+    {"A", "x", "new x"},         {"A", "w", "added to A"},     {"C", "k", "new section"},
+    {"a", "X", "x again"},       {"B", "z", " blanks "},       {"C", "k2", "second in C"},
+    {"A", "eq=key", "v"},        {"A", "eq=key", "v2"},        {"A", "[D]", "a section now"},
+    {"D", "after", "in D"},      {"E\nF", "k", "broken"},      {"F", "k", "after the break"},
+    {"A", "multi\r\nline", "v"}, {"B", "v", "line\r\nbreaks"},
+};
+
+class IniUpdateTest : public IniFileTest, public ::testing::WithParamInterface<UpdateCase>
+{
+protected:
+    // The file after the writes, one write after another or all in one update, and the number
+    // of times the file was replaced.
+    std::pair<QByteArray, int> written(bool inOneUpdate)
+    {
+        QFile::remove(path());
+        if (GetParam().before)
+            put(*GetParam().before);
+        int replaced = 0;
+        platform::setWriteObserverForTesting([&](const QString &) { ++replaced; });
+        IniFile ini(path());
+        if (inOneUpdate)
+            ini.beginUpdate();
+        for (const Write &w : updateWrites)
+            ini.writeString(w.section, w.key, QString::fromUtf8(w.value));
+        if (inOneUpdate)
+            ini.commitUpdate();
+        platform::setWriteObserverForTesting({});
+        return {content(), replaced};
+    }
+};
+
+TEST_P(IniUpdateTest, LeavesTheBytesOfOneWriteAfterAnotherInOneReplacement)
+{
+    const auto [oneByOne, replacements] = written(false);
+    EXPECT_EQ(replacements, int(std::size(updateWrites)));
+    const auto [inOneUpdate, replacedOnce] = written(true);
+    EXPECT_EQ(inOneUpdate, oneByOne);
+    EXPECT_EQ(replacedOnce, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartingFiles, IniUpdateTest,
+    ::testing::Values(
+        UpdateCase{"NoFile", std::nullopt}, UpdateCase{"EmptyFile", QByteArray()},
+        UpdateCase{"Crlf", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n"},
+        UpdateCase{"Lf", "[A]\nx=1\ny=2\n[B]\nz=3\n"}, UpdateCase{"LoneCr", "[A]\rx=1\r[B]\rz=3"},
+        // A line added after x ends in CR and meets the empty LF line: read back, they are one.
+        UpdateCase{"CrThenEmptyLfLines", "[A]\rx=1\n\n[B]\nz=3\n"},
+        UpdateCase{"MixedBreaksNoFinalBreak", "; c\n[A]\r\nx=1\n\r\n[B]\rz=3"},
+        UpdateCase{"OddLines", "k=before any section\n=no name\n[A\nno equals\n[A]\n  X = 1 \n"
+                               ";x=comment\n[B]\n[A]\nx=duplicate section\n"},
+        UpdateCase{"DuplicateKeysAndCase", "[a]\r\nX=1\r\nx=2\r\n[b]\r\n"},
+        UpdateCase{"KeysInAnotherOrderAndExtraSections",
+                   "[Z]\r\nq=1\r\n[B]\r\nv=1\r\nz=3\r\n\r\n[A]\r\ny=2\r\nx=1\r\n\r\n[Y]\r\n"}),
+    [](const ::testing::TestParamInfo<UpdateCase> &info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, AFailedUpdateLeavesTheFileAsItWas)
+{
+    put("[S]\r\nk=old\r\n");
+    IniFile ini(path());
+    ini.beginUpdate();
+    ini.writeString("S", "k", "new");
+    ini.writeString("S", "other", "new");
+    // The folder is gone by the time the update is written.
+    IniFile gone(dir.filePath("missing-folder/settings.ini"));
+    gone.beginUpdate();
+    gone.writeString("S", "k", "v");
+    try {
+        gone.commitUpdate();
+        ADD_FAILURE() << "no IniWriteError";
+    } catch (const IniWriteError &e) {
+        EXPECT_TRUE(e.fileName().endsWith("settings.ini"));
+        EXPECT_EQ(e.reason(), "No such file or directory");
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing-folder")));
+
+    // Made read-only meanwhile: nothing reaches the file, and it says why.
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner));
+    EXPECT_THROW(ini.commitUpdate(), IniWriteError);
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(content(), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+
+    // A read-only file refuses the update at its start, as it refuses a single write.
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner));
+    IniFile refused(path());
+    EXPECT_THROW(refused.beginUpdate(), IniWriteError);
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace

@@ -152,3 +152,29 @@ TEST_F(SafeFileTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
     EXPECT_EQ(SmallDisk::bytes(file), "new");
     EXPECT_EQ(disk.files(), (QStringList{"filler", "settings.ini"}));
 }
+
+// A process killed while its new bytes are on their way: the old file as it was (or still no
+// file), and nothing else beside it.
+TEST_F(SafeFileTest, AWriteCutShortByAKillLeavesNothingBesideTheTarget)
+{
+    const QString file = disk.filePath("target.txt");
+    for (const bool replacing : {true, false}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+        QFile::remove(file);
+        if (replacing)
+            SmallDisk::put(file, "old");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::setWriteObserverForTesting([](const QString &) { ::_exit(0); });
+            (void)writeFileWhole(file, QByteArray(100 * 1024, 'n'));
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(disk.files(), replacing ? QStringList{"target.txt"} : QStringList{});
+        if (replacing) {
+            EXPECT_EQ(SmallDisk::bytes(file), "old");
+        }
+    }
+}
