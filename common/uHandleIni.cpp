@@ -257,7 +257,8 @@ QFont FontParamToQFont(const TFontParam &param)
 void LoadBasicParams(TBasicParams &params)
 {
     const TBasicParams d;
-    const IniFile ini(SettingsFileName());
+    IniFile ini(SettingsFileName());
+    ini.beginReading();
     const auto b = [&ini](const QString &section, const char *key, bool def) {
         return ini.readBool(section, QLatin1String(key), def);
     };

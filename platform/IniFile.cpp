@@ -348,6 +348,10 @@ struct IniFile::Update {
     Content content;
 };
 
+struct IniFile::Held {
+    Content content;
+};
+
 IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile &&) noexcept = default;
@@ -367,7 +371,7 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 {
     if (section.isEmpty() || key.isEmpty())
         return def;
-    const Content c = load(resolvedFileName());
+    const Content c = m_held ? m_held->content : load(resolvedFileName());
     const auto r = findSection(c, section);
     if (!r)
         return def;
@@ -425,6 +429,16 @@ void IniFile::commitUpdate()
     store(update->path, update->shown, update->content);
 }
 
+void IniFile::beginReading()
+{
+    m_held = std::make_unique<Held>(Held{load(resolvedFileName())});
+}
+
+void IniFile::endReading()
+{
+    m_held.reset();
+}
+
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
     writeString(section, key, QString::number(value));
@@ -438,7 +452,7 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 QStringList IniFile::readSection(const QString &section) const
 {
     QStringList keys;
-    const Content c = load(resolvedFileName());
+    const Content c = m_held ? m_held->content : load(resolvedFileName());
     if (const auto r = findSection(c, section)) {
         for (qsizetype i = r->first; i < r->last; ++i) {
             if (c.lines[i].kind == LineKind::Key)
@@ -451,7 +465,7 @@ QStringList IniFile::readSection(const QString &section) const
 QList<QPair<QString, QString>> IniFile::readSectionValues(const QString &section) const
 {
     QList<QPair<QString, QString>> values;
-    const Content c = load(resolvedFileName());
+    const Content c = m_held ? m_held->content : load(resolvedFileName());
     if (const auto r = findSection(c, section)) {
         for (qsizetype i = r->first; i < r->last; ++i) {
             if (c.lines[i].kind == LineKind::Key)
@@ -464,7 +478,7 @@ QList<QPair<QString, QString>> IniFile::readSectionValues(const QString &section
 QStringList IniFile::readSections() const
 {
     QStringList sections;
-    const Content c = load(resolvedFileName());
+    const Content c = m_held ? m_held->content : load(resolvedFileName());
     for (const Line &l : c.lines) {
         if (l.kind == LineKind::Section)
             sections.append(l.name);
@@ -474,12 +488,12 @@ QStringList IniFile::readSections() const
 
 bool IniFile::sectionExists(const QString &section) const
 {
-    return findSection(load(resolvedFileName()), section).has_value();
+    return findSection(m_held ? m_held->content : load(resolvedFileName()), section).has_value();
 }
 
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {
-    const Content c = load(resolvedFileName());
+    const Content c = m_held ? m_held->content : load(resolvedFileName());
     const auto r = findSection(c, section);
     return r && findKey(c, *r, key) >= 0;
 }

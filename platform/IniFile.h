@@ -64,6 +64,11 @@ public:
     // Throws IniWriteError; the file then stays as it was. The update ends either way.
     void commitUpdate();
 
+    // Reads the file once for the reads that follow, until endReading(): a record read key by
+    // key then sees one state of the file, and parses it once instead of once per key.
+    void beginReading();
+    void endReading();
+
     // Key names of the section in file order (duplicates included, comments excluded).
     QStringList readSection(const QString &section) const;
     // Each key line with its own value, in file order; a line without '=' has an empty value.
@@ -78,8 +83,10 @@ public:
 
 private:
     struct Update;
+    struct Held;
     QString m_fileName;
     std::unique_ptr<Update> m_update;
+    std::unique_ptr<Held> m_held;
 };
 
 // Strict decimal whole number: optional '+' or '-', then digits, within 32 bits.

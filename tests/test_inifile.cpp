@@ -174,6 +174,22 @@ TEST_F(IniFileTest, OpensTheFileAnewForEveryCall)
     EXPECT_EQ(reader.readString("S", "k", "none"), "edited by hand");
 }
 
+// A record read key by key sees one state of the file, however the file changes meanwhile.
+TEST_F(IniFileTest, ReadsHeldForARecordSeeOneStateOfTheFile)
+{
+    put("[S]\nk=one\n[T]\nm=1\n");
+    IniFile reader(path());
+    reader.beginReading();
+    put("[S]\nk=two\n");
+    EXPECT_EQ(reader.readString("S", "k", "none"), "one");
+    EXPECT_EQ(reader.readInteger("T", "m", 0), 1);
+    EXPECT_EQ(reader.readSections(), QStringList({"S", "T"}));
+    EXPECT_TRUE(reader.valueExists("T", "m"));
+    reader.endReading();
+    EXPECT_EQ(reader.readString("S", "k", "none"), "two");
+    EXPECT_FALSE(reader.sectionExists("T"));
+}
+
 TEST_F(IniFileTest, StoresTextInTheSystemCodePage)
 {
     const QString name = QStringLiteral("幼圆 Größe");
