@@ -313,7 +313,8 @@ void SqlDataSet::open()
             stmt = std::make_unique<SqlStatement>(*m_connection, rewritten);
             hidden = stmt->columnCount() - 1;
         } catch (const SqlError &) {
-            // A table without rowid: readable, not writable.
+            // A table without rowid, or a view where the engine gives views none: readable,
+            // not writable.
             m_table.clear();
         }
     }
