@@ -240,6 +240,39 @@ void SqlConnection::schemaMayHaveChanged()
     m_schemaStamp = ++stamps;
 }
 
+quint64 SqlConnection::beginSchemaRead()
+{
+    ensureOpen();
+    if (m_schemaReads > 0) {
+        ++m_schemaReads;
+        return m_schemaStamp;
+    }
+    int rc = SQLITE_OK;
+    if (!m_schemaVersion)
+        rc = sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_schemaVersion, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(m_schemaVersion);
+    if (rc != SQLITE_ROW) {
+        const QString message = engineError(rc);
+        sqlite3_reset(m_schemaVersion);
+        throw SqlError(message, rc);
+    }
+    // Left stepped: the statement holds the read transaction until endSchemaRead.
+    const qint64 cookie = sqlite3_column_int64(m_schemaVersion, 0);
+    if (cookie != m_schemaCookie) {
+        m_schemaCookie = cookie;
+        schemaMayHaveChanged();
+    }
+    m_schemaReads = 1;
+    return m_schemaStamp;
+}
+
+void SqlConnection::endSchemaRead()
+{
+    if (m_schemaReads > 0 && --m_schemaReads == 0)
+        sqlite3_reset(m_schemaVersion);
+}
+
 bool SqlConnection::readOnly() const
 {
     return m_db && sqlite3_db_readonly(m_db, "main") == 1;
@@ -260,6 +293,10 @@ void SqlConnection::close()
             open.list.removeOne(this);
         }
         clearStatementCache();
+        sqlite3_finalize(m_schemaVersion);
+        m_schemaVersion = nullptr;
+        m_schemaReads = 0;
+        m_schemaCookie = -1;
         ++m_generation;
         sqlite3_close_v2(m_db);
         m_db = nullptr;

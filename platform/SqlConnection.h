@@ -85,13 +85,15 @@ public:
     // The databases open on every connection of this process but `except` (any thread).
     static QList<OpenDatabase> openDatabases(const SqlConnection *except = nullptr);
 
-    // Changes whenever what the schema says may have changed for this connection: at open,
-    // at close and after each CREATE, ALTER or DROP run through it. Never the same number on
-    // two connections, so it also tells one database handle from the next.
+    // Changes whenever what the schema says may have changed: at open, at close, after each
+    // CREATE, ALTER or DROP run through this connection, and when a SqlSchemaRead finds the
+    // engine's schema version moved (by any connection, in any process). Never the same number
+    // on two connections, so it also tells one database handle from the next.
     quint64 schemaStamp() const { return m_schemaStamp; }
 
 private:
     friend class SqlStatement;
+    friend class SqlSchemaRead;
 
     // Prepared statements kept for reuse, keyed by their SQL text; the least recently used
     // one goes when the cache is full. A statement handed out is no longer in the cache, so no
@@ -131,6 +133,34 @@ private:
     int m_preparedCount = 0;
     quint64 m_schemaStamp = 0;
     void schemaMayHaveChanged();
+    // PRAGMA schema_version, kept prepared: it is read at every open of a data set.
+    sqlite3_stmt *m_schemaVersion = nullptr;
+    int m_schemaReads = 0;       // SqlSchemaRead objects alive
+    qint64 m_schemaCookie = -1;  // the version last read
+    quint64 beginSchemaRead();
+    void endSchemaRead();
+};
+
+// Reads the engine's schema version, which a schema change by any connection moves, and keeps
+// the read transaction it starts open while it lives: a statement first stepped meanwhile runs
+// on that version, and what is read of the schema meanwhile belongs to it. A read made while
+// another lives shares its transaction.
+class SqlSchemaRead
+{
+public:
+    explicit SqlSchemaRead(SqlConnection &connection)
+        : m_connection(connection), m_stamp(connection.beginSchemaRead())
+    {
+    }
+    ~SqlSchemaRead() { m_connection.endSchemaRead(); }
+    SqlSchemaRead(const SqlSchemaRead &) = delete;
+    SqlSchemaRead &operator=(const SqlSchemaRead &) = delete;
+
+    quint64 stamp() const { return m_stamp; } // the connection's schema stamp, brought up to date
+
+private:
+    SqlConnection &m_connection;
+    quint64 m_stamp;
 };
 
 // One prepared statement on a connection; thin RAII over sqlite3_stmt. It comes from the

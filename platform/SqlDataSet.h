@@ -266,7 +266,8 @@ private:
     QVariant readColumn(const SqlStatement &stmt, int column, int fieldIndex) const;
     void storeColumn(SqlRowStore::RowWriter &row, const SqlStatement &stmt, int column,
                      int fieldIndex) const; // what readColumn gives, without the QVariant
-    void loadFields(const SqlStatement &stmt, int hiddenColumn);
+    // `schemaStamp`: the connection's, read in the statement's own read transaction.
+    void loadFields(const SqlStatement &stmt, int hiddenColumn, quint64 schemaStamp);
 
     // SqlDataSetFields.cpp
     // Field names by their ASCII letters folded, for sets of many fields whose names are all

@@ -110,7 +110,7 @@ std::string columnsOf(sqlite3_stmt *handle, int columns)
 
 } // namespace
 
-void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
+void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn, quint64 schemaStamp)
 {
     m_nameSlotsMade = false;
     sqlite3 *db = m_connection->handle();
@@ -120,7 +120,7 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
     // its columns and the schema are.
     KeptAnalysis *const kept = m_openingShape;
     const bool writable = !m_table.isEmpty();
-    if (kept && kept->fieldsKept && kept->schemaStamp == m_connection->schemaStamp() &&
+    if (kept && kept->fieldsKept && kept->schemaStamp == schemaStamp &&
         kept->columnCount == columns && kept->hidden == hiddenColumn &&
         kept->writable == writable && sameColumns(handle, columns, kept->columnsUtf8)) {
         m_fields = kept->fields;
@@ -131,10 +131,10 @@ void SqlDataSet::loadFields(const SqlStatement &stmt, int hiddenColumn)
     const QByteArray table = unquoteName(m_table).toUtf8();
     // What the schema says of a column is read once per schema, not at every open: a shown word
     // opens the same few tables again and again.
-    if (m_schemaStamp != m_connection->schemaStamp()) {
+    if (m_schemaStamp != schemaStamp) {
         m_widths.clear();
         m_columnFacts.clear();
-        m_schemaStamp = m_connection->schemaStamp();
+        m_schemaStamp = schemaStamp;
     }
     for (int c = 0; c < stmt.columnCount(); ++c) {
         if (c == hiddenColumn)
@@ -313,7 +313,8 @@ void SqlDataSet::open()
             stmt = std::make_unique<SqlStatement>(*m_connection, rewritten);
             hidden = stmt->columnCount() - 1;
         } catch (const SqlError &) {
-            // A view or a table without rowid: readable, not writable.
+            // A table without rowid, or a view where the engine gives views none: readable,
+            // not writable.
             m_table.clear();
         }
     }
@@ -325,11 +326,21 @@ void SqlDataSet::open()
         throw SqlError(QStringLiteral("The statement returns no rows"));
 
     // Columns are read after the first step: a kept statement that the engine prepares again
-    // for a changed schema only then shows its new columns.
-    bool more = stmt->step();
-    if (hidden >= 0)
-        hidden = stmt->columnCount() - 1;
-    loadFields(*stmt, hidden);
+    // for a changed schema only then shows its new columns. The schema's version is read in
+    // the same transaction, so what is kept of the columns goes with the schema they came from,
+    // whichever connection changed it.
+    bool more = false;
+    {
+        const SqlSchemaRead schema(*m_connection);
+        more = stmt->step();
+        if (hidden >= 0) {
+            hidden = stmt->columnCount() - 1;
+            // A view lends its rows a rowid, but no table to write them to.
+            if (!sqlite3_column_table_name(stmt->handle(), hidden))
+                m_table.clear();
+        }
+        loadFields(*stmt, hidden, schema.stamp());
+    }
     SqlRowStore rows;
     rows.reset(int(m_fields.size()));
     SqlRowStore::RowWriter &row = m_rowWriter;

@@ -89,7 +89,8 @@ void SqlRowStore::RowWriter::setValue(int field, const QVariant &value)
         break;
     }
     default: {
-        const QByteArray text = value.toString().toUtf8();
+        // As bound: the engine holds an unpaired surrogate as U+FFFD.
+        const QByteArray text = wellFormedText(value.toString()).toUtf8();
         setText(field, text.constData(), text.size());
         break;
     }

@@ -20,6 +20,15 @@ QString firstWord(SqlConnection &c)
     return stmt.step() ? stmt.value(0).toString() : QString();
 }
 
+// Opens a and b on one new keyed file in dir.
+void openTwo(const QTemporaryDir &dir, SqlConnection &a, SqlConnection &b)
+{
+    const QString path = dir.filePath("shared.db");
+    SqlConnection::createDatabase(path, "k", QString::fromLatin1(wordsScript));
+    a.open(path, "k");
+    b.open(path, "k");
+}
+
 } // namespace
 
 TEST(SqlConnection, OpensPlainAndEncryptedFilesWithTheirPassword)
@@ -106,16 +115,43 @@ TEST(SqlConnection, ConnectionStringOpensLazilyRelativeToTheCurrentDirectoryThen
 TEST(SqlConnection, TwoConnectionsShareOneFile)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("shared.db");
-    SqlConnection::createDatabase(path, "k", QString::fromLatin1(wordsScript));
     SqlConnection a, b;
-    a.open(path, "k");
-    b.open(path, "k");
+    openTwo(dir, a, b);
     EXPECT_EQ(a.execute("update Words set Flag=True where Word=:w", {{"W", "pear"}}), 1);
     SqlStatement stmt(b, "SELECT count(*) FROM Words WHERE Flag=1");
     ASSERT_TRUE(stmt.step());
     EXPECT_EQ(stmt.value(0).toInt(), 2);
     EXPECT_EQ(b.execute(" update Words set Flag=False"), 2);
+}
+
+// The schema stamp follows the engine's schema version: a schema change by another connection
+// moves it, a change of rows does not. While a read lives, the connection reads the database as
+// it was when the read began; afterwards it sees what was committed meanwhile.
+TEST(SqlConnection, SchemaReadFollowsChangesByAnyConnection)
+{
+    QTemporaryDir dir;
+    SqlConnection a, b;
+    openTwo(dir, a, b);
+    const auto count = [&a] {
+        SqlStatement stmt(a, "SELECT count(*) FROM Words");
+        return stmt.step() ? stmt.value(0).toInt() : -1;
+    };
+    quint64 first = 0;
+    {
+        const SqlSchemaRead read(a);
+        first = read.stamp();
+        b.execute("INSERT INTO Words VALUES('plum', 0)");
+        EXPECT_EQ(count(), 2);
+        const SqlSchemaRead inner(a);
+        EXPECT_EQ(inner.stamp(), first);
+    }
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(SqlSchemaRead(a).stamp(), first);
+    b.execute("CREATE INDEX WordsFlag ON Words(Flag)");
+    const quint64 second = SqlSchemaRead(a).stamp();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(a.schemaStamp(), second);
+    EXPECT_EQ(SqlSchemaRead(a).stamp(), second);
 }
 
 // On a disk that cannot be written: refused by name, unless the connection only reads; a

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "SqlDataSet.h"
 
 #include <QSignalSpy>
@@ -252,6 +253,37 @@ TEST_F(SqlDataSetTest, PostedRowsReadBackWhetherTheyShrinkGrowOrKeepTheirLength)
     }
 }
 
+// The engine stores an unpaired surrogate as U+FFFD: the set holds the same text after the
+// post as after reopening, for an edited and for an appended row.
+TEST_F(SqlDataSetTest, PostedTextWithAnUnpairedSurrogateReadsBackAsStored)
+{
+    const QString written = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const QString stored = QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + u'b';
+    openSql("Select * from Words where Word='date' or Word='fig' order by Word");
+    set.edit();
+    set.setValue("Memo", written);
+    set.post();
+    set.append();
+    set.setValue("Word", "fig");
+    set.setValue("Memo", written);
+    set.post();
+    for (const char *when : {"posted", "reopened"}) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(set.recordCount(), 2);
+        for (const char *word : {"date", "fig"}) {
+            ASSERT_TRUE(set.locate("Word", QString::fromLatin1(word)));
+            EXPECT_EQ(set.asString("Memo"), stored) << word;
+            EXPECT_EQ(scalar(QStringLiteral("select Memo from Words where Word='%1'")
+                                 .arg(QLatin1String(word)))
+                          .toString(),
+                      set.asString("Memo"))
+                << word;
+        }
+        set.close();
+        set.open();
+    }
+}
+
 TEST_F(SqlDataSetTest, BeforePostHandlerMaySetValues)
 {
     openSql("Select * from Words where Word='cherry'");
@@ -367,6 +399,25 @@ TEST_F(SqlDataSetTest, BadValuesAndReadOnlySetsAreRefused)
     set.setValue("W", "dates");
     set.post();
     EXPECT_EQ(scalar("select count(*) from Words where Word='dates'").toInt(), 1);
+}
+
+// The engine gives a view's rows a rowid but no table to write them to: read-only.
+TEST_F(SqlDataSetTest, SetOverAViewIsReadOnly)
+{
+    connection.execute("CREATE VIEW Levels AS SELECT Word, LearnLevel FROM Words");
+    openSql("Select * from Levels order by Word");
+    EXPECT_EQ(set.recordCount(), 5);
+    EXPECT_EQ(set.asString("Word"), "apple");
+    EXPECT_TRUE(set.isReadOnly());
+    for (const auto &change : {&SqlDataSet::edit, &SqlDataSet::append}) {
+        try {
+            (set.*change)();
+            FAIL() << "editable";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.message(), "Cannot modify a read-only data set");
+        }
+        EXPECT_EQ(set.state(), DataSetState::Browse);
+    }
 }
 
 TEST_F(SqlDataSetTest, LocateFindsRowsWithTheRequestedOptions)
