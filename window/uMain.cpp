@@ -276,9 +276,10 @@ QMargins TMain_Frm::ReadFrameMargins() const
 {
     if (FrameMarginsForTesting)
         return FrameMarginsForTesting();
-    const QRect f = frameGeometry();
-    const QRect g = geometry();
-    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    // The platform window's answer is the current one; the widget's frame geometry keeps what the
+    // last move or resize of the window brought.
+    const QWindow *window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
 }
 
 // The window manager may tell the frame without an event of the window's own, so after the first
