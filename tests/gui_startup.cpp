@@ -12,7 +12,10 @@
 #include <QScreen>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <ostream>
+#include <tuple>
+#include <vector>
 
 static void PrintTo(const QString &text, std::ostream *os)
 {
@@ -743,6 +746,77 @@ TEST_F(StartupTest, WindowIsCentredOnTheScreenAtItsFirstShowing)
     EXPECT_LE((win->frameGeometry().center() - screen.center()).manhattanLength(), 3)
         << win->frameGeometry().x() << ',' << win->frameGeometry().y();
 }
+
+// What the window manager tells of the frame while it frames the window, one reading after
+// another (the last one stays): the window ends with the stored outer size cut to the free area,
+// and stores that size at exit.
+struct FrameCase {
+    const char *name;
+    std::vector<QMargins> readings;
+    QSize stored;
+    QMargins frame; // the frame the window ends up trusting
+};
+
+const QMargins kFrame(1, 24, 1, 1);
+const QMargins kReparenting(-330, -263, -335, -264);
+
+class FrameReadings : public StartupTest,
+                      public ::testing::WithParamInterface<std::tuple<FrameCase, bool>>
+{
+};
+
+TEST_P(FrameReadings, OuterSizeIsTheStoredSizeCutToTheFreeAreaAndSoIsTheSavedOne)
+{
+    const auto &[c, tip] = GetParam();
+    screen = QSize(1024, 768);
+    // Kept by the reader, which outlives the test's body when an assertion ends it early.
+    const auto reads = std::make_shared<std::size_t>(0);
+    TMain_Frm::FrameMarginsForTesting = [reads, readings = c.readings] {
+        return readings[std::min((*reads)++, readings.size() - 1)];
+    };
+    writeSettings(QStringLiteral("[Run]\nRunTimes=4\nShowTipAtStartUp=%1\n"
+                                 "[FormParam]\nWidth=%2\nHeight=%3\n")
+                      .arg(int(tip))
+                      .arg(c.stored.width())
+                      .arg(c.stored.height()));
+    tipDialogResult = tip;
+    start();
+    win->FrameReadIntervalMs = 1;
+    win->show();
+    // The tip has come and gone, and the frame has been read past the end of the readings.
+    ASSERT_TRUE(processUntil([&] { return tipDialogs == int(tip) && *reads > c.readings.size(); }))
+        << *reads << " readings";
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const QSize outer = c.stored.boundedTo(screen);
+    EXPECT_EQ(win->size().grownBy(c.frame), outer);
+    stop();
+    EXPECT_EQ(QSize(storedParams().Width, storedParams().Height), outer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FrameReadings,
+    ::testing::Combine(
+        ::testing::Values(
+            FrameCase{"RealFromTheStart", {kFrame}, {736, 497}, kFrame},
+            FrameCase{"NoneThenReal", {{}, {}, kFrame}, {736, 497}, kFrame},
+            FrameCase{"NegativeThenReal", {kReparenting, kReparenting, kFrame}, {736, 497}, kFrame},
+            FrameCase{"TooWideThenReal", {{0, 77, 0, 0}, {103, 24, 1, 1}, kFrame}, {736, 497}, kFrame},
+            FrameCase{"NegativeAfterTheReal", {{}, kFrame, kReparenting}, {762, 625}, kFrame},
+            FrameCase{"RealLateWithoutAnEventOfItsOwn",
+                      {{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, kFrame},
+                      {736, 497},
+                      kFrame},
+            FrameCase{"NeverKnown", {{}}, {736, 497}, {}},
+            FrameCase{"NegativeThenRealWithAStoredSizeBeyondTheScreen",
+                      {kReparenting, kReparenting, kFrame},
+                      {3000, 2000},
+                      kFrame}),
+        ::testing::Bool()),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "WithTheTip" : "WithoutTheTip");
+    });
 
 TEST_F(StartupTest, JumpBoxHasTheFocusOnceTheWindowIsActive)
 {

@@ -241,8 +241,7 @@ void TMain_Frm::SetInitialWindowSize(bool FirstRun, int Width, int Height)
         h = Height;
     }
     // Frame included, the window starts inside the part of the screen that panels leave free.
-    const QSize area = AvailableSize();
-    FStartOuterSize = QSize(std::min(w, area.width()), std::min(h, area.height()));
+    FFit = WindowFit(QSize(w, h), screen, AvailableSize());
     FitStartSizeToFrame();
 }
 
@@ -250,10 +249,9 @@ void TMain_Frm::SetInitialWindowSize(bool FirstRun, int Width, int Height)
 // window manager has framed the window its frame is not known, so this runs again once it is.
 void TMain_Frm::FitStartSizeToFrame()
 {
-    const QMargins m = FFrameMargins;
-    const int clientHeight = FStartOuterSize.height() - m.top() - m.bottom();
-    resize(FStartOuterSize.width() - m.left() - m.right(), clientHeight);
-    const bool extension = clientHeight - Main_Pnl->height() - Splitter_Mid->height() -
+    const QSize client = FFit.client();
+    resize(client);
+    const bool extension = client.height() - Main_Pnl->height() - Splitter_Mid->height() -
                                PageBottom_Line->height() > 10;
     Extension_Chk->setChecked(extension);
 }
@@ -262,18 +260,8 @@ void TMain_Frm::NoteFrameMargins()
 {
     // A hidden window's frame is not the one the learner sees (the window manager may have
     // taken it away), so only a shown window tells it.
-    if (!isVisible())
+    if (!isVisible() || !FFit.take(ReadFrameMargins()))
         return;
-    const QRect f = frameGeometry();
-    const QRect g = geometry();
-    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
-                     f.bottom() - g.bottom());
-    if (m == FFrameMargins)
-        return;
-    FFrameMargins = m;
-    if (FStartSizeFitted || m.isNull())
-        return;
-    FStartSizeFitted = true;
     // Not from within the event that told the frame: resizing there would reenter the layout.
     QMetaObject::invokeMethod(
         this,
@@ -284,13 +272,35 @@ void TMain_Frm::NoteFrameMargins()
         Qt::QueuedConnection);
 }
 
+QMargins TMain_Frm::ReadFrameMargins() const
+{
+    if (FrameMarginsForTesting)
+        return FrameMarginsForTesting();
+    // The platform window's answer is the current one; the widget's frame geometry keeps what the
+    // last move or resize of the window brought.
+    const QWindow *window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
+
+// The window manager may tell the frame without an event of the window's own, so after the first
+// showing the frame is read again a few times, until it is known.
+void TMain_Frm::ReadFrameLater(int readings)
+{
+    if (FFit.fitted() || readings <= 0)
+        return;
+    QTimer::singleShot(FrameReadIntervalMs, this, [this, readings] {
+        NoteFrameMargins();
+        ReadFrameLater(readings - 1);
+    });
+}
+
 void TMain_Frm::CentreOnScreen()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize outer = frameGeometry().size();
+    const QSize outer = size().grownBy(FFit.frame());
     move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
          area.y() + std::max(0, (area.height() - outer.height()) / 2));
 }
@@ -378,9 +388,10 @@ void TMain_Frm::FormDestroy()
 
 void TMain_Frm::SaveSettings()
 {
-    // The outer size, as the window last showed it with its frame.
-    BasicParams.Width = width() + FFrameMargins.left() + FFrameMargins.right();
-    BasicParams.Height = height() + FFrameMargins.top() + FFrameMargins.bottom();
+    // The outer size, as the window last showed it with its frame, never beyond the free area.
+    const QSize outer = FFit.saved(size());
+    BasicParams.Width = outer.width();
+    BasicParams.Height = outer.height();
     if (Word_DM && Word_DM->Word_Q->isActive())
         BasicParams.LastWord = Word_DM->Word_Q->isEmpty() ? QString()
                                                           : Word_DM->Word_Q->asString(QStringLiteral("Word"));
@@ -395,6 +406,7 @@ void TMain_Frm::showEvent(QShowEvent *event)
         FShownOnce = true;
         // Centred on the screen at its first showing.
         CentreOnScreen();
+        ReadFrameLater(FrameReadings);
         FormShow();
         // Activation follows the first showing; later activations (after a modal box) do not
         // bring the tip back.

@@ -3,6 +3,7 @@
 #include "CommonDialogs.h"
 #include "FocusFrame.h"
 #include "WebView.h"
+#include "WindowFit.h"
 #include "WordDMHost.h"
 #include "uHandleIni.h"
 #include "uRichWord.h"
@@ -86,6 +87,12 @@ public:
     void LayoutDetailMemos();
     // The screen size that start-up fits the window to (also its free area); tests set their own.
     static inline QSize ScreenSizeForTesting;
+    // What the window reads of its frame, in place of the platform's answer; for tests.
+    static inline std::function<QMargins()> FrameMarginsForTesting;
+    // After the first showing the frame is read this many times at most, with this pause between
+    // readings (about three seconds in all); tests shorten the pause.
+    static constexpr int FrameReadings = 30;
+    int FrameReadIntervalMs = 100;
 
     // --- the word card (uMainCard.cpp) ---------------------------------------------------
     void WordChanged() override;
@@ -281,10 +288,10 @@ private:
     QSize AvailableSize() const; // the screen less its panels
     void FitStartSizeToFrame();
     void NoteFrameMargins();
+    QMargins ReadFrameMargins() const;
+    void ReadFrameLater(int readings);
     void CentreOnScreen();
-    QSize FStartOuterSize;   // the window's outer size at start
-    QMargins FFrameMargins;  // the frame as the shown window last had it
-    bool FStartSizeFitted = false;
+    WindowFit FFit; // the outer size at start and the frame the shown window has
     // The private message posted to itself after activation.
     static constexpr int WM_POINT_AT_SELECT_WORDS = 0x8001;
     bool FShownOnce = false;

@@ -43,6 +43,7 @@ void WindowFixture::TearDown()
     SetSettingsFileNameForTesting(QString());
     SetProgramFolderForTesting(QString());
     TMain_Frm::ScreenSizeForTesting = QSize();
+    TMain_Frm::FrameMarginsForTesting = {};
     QDir::setCurrent(QDir::tempPath());
 }
 
