@@ -294,6 +294,8 @@ private:
 
     // SqlDataSetRefresh.cpp
     void checkStoredRow(const char *what); // open, posted, writable, on a row
+    QString m_refreshSql; // reads the current row again; made for the opening m_refreshSession
+    quint64 m_refreshSession = 0;
 
     // SqlDataSetNavigate.cpp
     void scrolled(); // control signal + after-scroll event

@@ -19,26 +19,27 @@ bool SqlDataSet::refreshRecord()
     const int at = m_visible.at(m_cur);
 
     // Columns by their names where every field is one, so that a column another program added
-    // meanwhile does not shift them; else the select list as the set was opened with.
+    // meanwhile does not shift them; else the select list as the set was opened with. Made once
+    // per opening: a shown word reads its row again every time.
     bool expressions = false;
     for (const FieldInfo &f : std::as_const(m_fields))
         expressions = expressions || f.origin.isEmpty();
-    QString sql;
-    if (expressions) {
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=:%4")
-                  .arg(selectList(), fromClause(), m_qualifier, hiddenRowId);
-    } else {
-        sql.reserve(64 + m_fields.size() * (m_qualifier.size() + 20));
-        sql.append(u"SELECT ");
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (i > 0)
-                sql.append(u',');
-            sql.append(m_qualifier).append(u'.').append(quoteName(m_fields.at(i).origin));
+    if (m_refreshSession != m_session || m_refreshSql.isEmpty()) {
+        QString sql;
+        if (expressions) {
+            sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=:%4")
+                      .arg(selectList(), fromClause(), m_qualifier, hiddenRowId);
+        } else {
+            QStringList columns;
+            for (const FieldInfo &f : std::as_const(m_fields))
+                columns.append(m_qualifier + u'.' + quoteName(f.origin));
+            sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3.rowid=?")
+                      .arg(columns.join(u','), fromClause(), m_qualifier);
         }
-        sql.append(u" FROM ").append(fromClause()).append(u" WHERE ").append(m_qualifier);
-        sql.append(u".rowid=?");
+        m_refreshSql = sql;
+        m_refreshSession = m_session;
     }
-    SqlStatement stmt(*m_connection, sql);
+    SqlStatement stmt(*m_connection, m_refreshSql);
     if (expressions) {
         SqlParams params = m_paramCheck ? m_params : SqlParams();
         params.insert(hiddenRowId, m_rows.rowid(at));

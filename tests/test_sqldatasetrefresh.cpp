@@ -86,6 +86,15 @@ TEST_P(RefreshedRow, IsTheRowAsStoredAndTellsTheBoundControls)
     EXPECT_EQ(set.asInteger(QStringLiteral("ShowCount")), 3);
     EXPECT_TRUE(set.locate(QStringLiteral("Word"), QStringLiteral("KIWI")));
     EXPECT_FALSE(set.locate(QStringLiteral("Word"), QStringLiteral("banana")));
+
+    // Opened on another statement, the set reads its new columns again.
+    set.close();
+    set.setSql(QStringLiteral("Select ShowCount, Word from Words order by Word"));
+    set.open();
+    other.execute(QStringLiteral("UPDATE Words SET ShowCount=5 WHERE Word='apple'"));
+    ASSERT_TRUE(set.refreshRecord());
+    EXPECT_EQ(set.asInteger(QStringLiteral("ShowCount")), 5);
+    EXPECT_EQ(set.asString(QStringLiteral("Word")), QStringLiteral("apple"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
