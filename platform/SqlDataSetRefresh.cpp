@@ -10,7 +10,8 @@ void SqlDataSet::checkStoredRow(const char *what)
     if (isReadOnly())
         throw SqlError(QStringLiteral("Cannot %1 a read-only data set").arg(QLatin1String(what)));
     if (m_cur < 0)
-        throw SqlError(QStringLiteral("Cannot %1: the data set has no current record").arg(QLatin1String(what)));
+        throw SqlError(QStringLiteral("Cannot %1: the data set has no current record")
+                           .arg(QLatin1String(what)));
 }
 
 bool SqlDataSet::refreshRecord()
@@ -50,7 +51,8 @@ bool SqlDataSet::refreshRecord()
     if (!stmt.step())
         return false; // gone: what was read last is all there is to show
     if (stmt.columnCount() != m_fields.size())
-        throw SqlError(QStringLiteral("The columns of %1 have changed since it was opened").arg(m_table));
+        throw SqlError(
+            QStringLiteral("The columns of %1 have changed since it was opened").arg(m_table));
 
     const QVariant oldKey = m_locateIndex ? storedValue(m_locateIndex->field) : QVariant();
     SqlRowStore::RowWriter &row = m_rowWriter;
@@ -69,14 +71,16 @@ bool SqlDataSet::incrementField(const QString &name, qint64 amount)
     checkStoredRow("increment");
     const int index = fieldByName(name).index();
     if (fieldReadOnly(index))
-        throw SqlError(QStringLiteral("Field '%1' cannot be modified").arg(m_fields.at(index).name));
+        throw SqlError(
+            QStringLiteral("Field '%1' cannot be modified").arg(m_fields.at(index).name));
     // One statement: what another process wrote meanwhile is added to, never written over.
     // An empty value counts as 0, as asInteger reads it.
     const QString column = quoteName(m_fields.at(index).origin);
     bool written = false;
     {
-        SqlStatement stmt(*m_connection, QStringLiteral("UPDATE %1 SET %2=ifnull(%2,0)+? WHERE rowid=?")
-                                             .arg(m_table, column));
+        SqlStatement stmt(
+            *m_connection,
+            QStringLiteral("UPDATE %1 SET %2=ifnull(%2,0)+? WHERE rowid=?").arg(m_table, column));
         stmt.bind(1, amount);
         stmt.bind(2, m_rows.rowid(m_visible.at(m_cur)));
         stmt.step();

@@ -72,7 +72,8 @@ public:
         {
             importer::TDM importerDM;
             importerDM.LoadUserDataFile(file);
-            importerDM.ImportUserData(dir(), {.LearnLevel = true, .ShowCount = true, .MemoryHelp = true});
+            importerDM.ImportUserData(dir(),
+                                      {.LearnLevel = true, .ShowCount = true, .MemoryHelp = true});
         }
         importer::Main_FrmHost = nullptr;
         messages.clear(); // the importer's own report
@@ -92,7 +93,8 @@ TEST_P(SharedWordsTest, AShownWordCountsFromTheStoredCountAndShowsTheStoredLevel
     ASSERT_EQ(win->GetCurrentWord(), kWord);
     EXPECT_EQ(wordValue(kWord, QStringLiteral("ShowCount")).toInt(), 16);
     EXPECT_EQ(wordValue(kWord, QStringLiteral("LearnLevel")).toString(), QStringLiteral("A"));
-    EXPECT_EQ(wordValue(kWord, QStringLiteral("MemoryHelp")).toString(), QStringLiteral("written elsewhere"));
+    EXPECT_EQ(wordValue(kWord, QStringLiteral("MemoryHelp")).toString(),
+              QStringLiteral("written elsewhere"));
     EXPECT_EQ(wordValue(kWord, QStringLiteral("IsChanged")).toInt(), 0);
     // The card and the controls bound to the row show it as stored.
     EXPECT_EQ(win->ShowCount_DBText->text(), QStringLiteral("16"));
@@ -142,7 +144,9 @@ TEST_F(SharedWordsTest, AWordDeletedElsewhereIsShownAsReadAndCountsNothing)
                   .remove(QRegularExpression(QStringLiteral("<[^>]*>")))
                   .remove(QLatin1Char('.')),
               kWord);
-    EXPECT_EQ(dbValue(QStringLiteral("SELECT count(*) FROM Words WHERE Word='%1'").arg(kWord)).toInt(), 0);
+    EXPECT_EQ(
+        dbValue(QStringLiteral("SELECT count(*) FROM Words WHERE Word='%1'").arg(kWord)).toInt(),
+        0);
 
     // The words after it are counted as ever.
     typeKey(Qt::Key_PageDown);

@@ -102,8 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Shape{"AllColumns", "Select * from Words order by Word"},
                       Shape{"SomeColumns", "select Memo, ShowCount, Word, LearnLevel from Words W "
                                            "where ShowCount < 10 order by Word"},
-                      Shape{"WithAnExpression", "Select Word, LearnLevel, ShowCount, Memo, "
-                                                "length(Memo) AS MemoLength from Words order by Word"}),
+                      Shape{"WithAnExpression",
+                            "Select Word, LearnLevel, ShowCount, Memo, "
+                            "length(Memo) AS MemoLength from Words order by Word"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RowsWrittenElsewhere, AnIncrementAddsToTheStoredValueNotToTheOneRead)
@@ -117,12 +118,14 @@ TEST_F(RowsWrittenElsewhere, AnIncrementAddsToTheStoredValueNotToTheOneRead)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.storedElsewhere ? c.storedElsewhere : "none");
         if (c.storedElsewhere)
-            other.execute(QStringLiteral("UPDATE Words SET ShowCount=%1, LearnLevel='A' WHERE Word='banana'")
-                              .arg(QLatin1String(c.storedElsewhere)));
+            other.execute(
+                QStringLiteral("UPDATE Words SET ShowCount=%1, LearnLevel='A' WHERE Word='banana'")
+                    .arg(QLatin1String(c.storedElsewhere)));
         ASSERT_TRUE(set.incrementField(QStringLiteral("ShowCount"), c.amount));
         EXPECT_EQ(stored(QStringLiteral("ShowCount")).toLongLong(), c.after);
         EXPECT_EQ(set.asInteger(QStringLiteral("ShowCount")), c.after);
-        EXPECT_EQ(set.asString(QStringLiteral("LearnLevel")), stored(QStringLiteral("LearnLevel")).toString());
+        EXPECT_EQ(set.asString(QStringLiteral("LearnLevel")),
+                  stored(QStringLiteral("LearnLevel")).toString());
         EXPECT_EQ(stored(QStringLiteral("IsChanged")).toInt(), 0);
     }
     // A pending edit is posted first.
