@@ -263,6 +263,29 @@ struct Plain {
         return stmt;
     }
 
+    // Copies every column of the row a statement stands on into the first cells of `row`.
+    static void copyRow(sqlite3_stmt *stmt, std::vector<Cell> &row)
+    {
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row[size_t(c)] = qint64(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                row[size_t(c)] = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_NULL:
+                row[size_t(c)] = std::monostate();
+                break;
+            default:
+                row[size_t(c)] =
+                    std::string(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                size_t(sqlite3_column_bytes(stmt, c)));
+            }
+        }
+    }
+
     // Steps a bound statement and copies every column of every row.
     static void readAll(sqlite3_stmt *stmt, Rows &rows)
     {
@@ -270,22 +293,7 @@ struct Plain {
         const int columns = sqlite3_column_count(stmt);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             std::vector<Cell> row(static_cast<size_t>(columns));
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    row[size_t(c)] = qint64(sqlite3_column_int64(stmt, c));
-                    break;
-                case SQLITE_FLOAT:
-                    row[size_t(c)] = sqlite3_column_double(stmt, c);
-                    break;
-                case SQLITE_NULL:
-                    break;
-                default:
-                    row[size_t(c)] =
-                        std::string(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                    size_t(sqlite3_column_bytes(stmt, c)));
-                }
-            }
+            copyRow(stmt, row);
             rows.push_back(std::move(row));
         }
     }
@@ -402,6 +410,8 @@ void Store_StepAndPost(benchmark::State &state)
 }
 
 const char *const PlainShowCountPost = "UPDATE Words SET \"ShowCount\"=? WHERE rowid=?";
+const char *const PlainShowCountIncrement =
+    "UPDATE Words SET \"ShowCount\"=ifnull(\"ShowCount\",0)+? WHERE rowid=?";
 
 void Plain_StepAndPost(benchmark::State &state)
 {
@@ -571,7 +581,7 @@ void Plain_LoadGroup(benchmark::State &state)
     state.counters["words/group"] = double(total) / double(state.iterations());
 }
 
-// ---- one shown word: the show-count post and the morpheme look-ups of its six slots ----
+// ---- one shown word: its count raised, its row read again, the look-ups of its six slots ----
 
 const char *const SlotColumns[6] = {"Prefix", "Prefix_", "Root", "Root_", "Suffix_", "Suffix"};
 std::vector<int> ShownWords; // rows (from 0, in Word order) with a prefix, a root and a suffix
@@ -630,10 +640,7 @@ void Store_ShowWord(benchmark::State &state)
         mark.row = ShownWords[at];
         at = (at + 1) % ShownWords.size();
         words->gotoBookmark(mark);
-        words->edit();
-        words->setValue(QStringLiteral("ShowCount"),
-                        words->asInteger(QStringLiteral("ShowCount")) + 1);
-        words->post();
+        words->incrementField(QStringLiteral("ShowCount"));
         for (const char *column : SlotColumns) {
             storeLookup(words->asString(QLatin1String(column)).trimmed(), shortMeaning,
                         longMeaning);
@@ -658,7 +665,15 @@ void Plain_ShowWord(benchmark::State &state)
     std::vector<int> slotIndexes;
     for (const char *column : SlotColumns)
         slotIndexes.push_back(columnIndex(column));
-    const int showCount = columnIndex("ShowCount");
+    // The count is raised in the database and the row read again, every column by its name,
+    // as the store does, since another process may have written it.
+    std::string reread = "SELECT ";
+    {
+        sqlite3_stmt *names = PlainDb.prepared("SELECT * FROM Words LIMIT 0");
+        for (int c = 0; c < sqlite3_column_count(names); ++c)
+            reread += std::string(c > 0 ? "," : "") + "Words.\"" + sqlite3_column_name(names, c) + '"';
+        reread += " FROM Words WHERE Words.rowid=?";
+    }
     auto text = [](const Cell &cell) {
         const auto *value = std::get_if<std::string>(&cell);
         return value ? *value : std::string();
@@ -668,12 +683,16 @@ void Plain_ShowWord(benchmark::State &state)
     for (auto _ : state) {
         auto &row = all[size_t(ShownWords[at])];
         at = (at + 1) % ShownWords.size();
-        const qint64 count = std::get<qint64>(row[size_t(showCount)]) + 1;
-        sqlite3_stmt *post = PlainDb.prepared(PlainShowCountPost);
-        sqlite3_bind_int64(post, 1, count);
-        sqlite3_bind_int64(post, 2, std::get<qint64>(row.back()));
+        const qint64 rowid = std::get<qint64>(row.back());
+        sqlite3_stmt *post = PlainDb.prepared(PlainShowCountIncrement);
+        sqlite3_bind_int64(post, 1, 1);
+        sqlite3_bind_int64(post, 2, rowid);
         check(PlainDb.db, sqlite3_step(post), "update");
-        row[size_t(showCount)] = count;
+        sqlite3_stmt *read = PlainDb.prepared(reread);
+        sqlite3_bind_int64(read, 1, rowid);
+        if (sqlite3_step(read) == SQLITE_ROW)
+            Plain::copyRow(read, row);
+        sqlite3_reset(read);
         for (int slot : slotIndexes) {
             const std::string morpheme = text(row[size_t(slot)]);
             if (morpheme.empty())

@@ -150,6 +150,13 @@ public:
         return m_state == DataSetState::Edit || m_state == DataSetState::Insert;
     }
 
+    // --- the current row as stored now (SqlDataSetRefresh.cpp) ---
+    // Another process may have written the row since the set was opened. Both post a pending
+    // edit first; false, with the row left as it was read, when the row is gone.
+    bool refreshRecord(); // reads the row again
+    // Adds `amount` to the stored value in the database itself, then reads the row again.
+    bool incrementField(const QString &name, qint64 amount = 1);
+
     // --- fields and values (SqlDataSetFields.cpp; setFieldValue in SqlDataSetEdit.cpp) ---
     int fieldCount() const { return m_fields.size(); }
     QStringList fieldNames() const;
@@ -285,6 +292,11 @@ private:
     void setState(DataSetState state);
     QVariant normalise(int index, const QVariant &value) const;
     void rereadRow(Row &row);
+
+    // SqlDataSetRefresh.cpp
+    void checkStoredRow(const char *what); // open, posted, writable, on a row
+    QString m_refreshSql; // reads the current row again; made for the opening m_refreshSession
+    quint64 m_refreshSession = 0;
 
     // SqlDataSetNavigate.cpp
     void scrolled(); // control signal + after-scroll event

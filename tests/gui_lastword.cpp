@@ -32,16 +32,8 @@ public:
         return dbValue(QStringLiteral("SELECT Word FROM Words ORDER BY rowid DESC LIMIT 1 OFFSET %1").arg(offset))
             .toString();
     }
-    QVariant wordValue(const QString &word, const QString &column) const
-    {
-        return dbValue(QStringLiteral("SELECT %1 FROM Words WHERE Word='%2'").arg(column, word));
-    }
-    // A key pressed and released on the focused control, as the learner types it.
-    void key(Qt::Key k, Qt::KeyboardModifiers m = {})
-    {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : win.get();
-        QTest::keyClick(target, k, m);
-    }
+    using WindowFixture::wordValue;
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { typeKey(k, m); }
     int soundsOf(const QString &word) const
     {
         return int(sounds.filter(QStringLiteral("/") + word + QStringLiteral(".wav")).size());
@@ -56,12 +48,7 @@ public:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("RIFF");
         }
-        win->show();
-        win->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
-        win->JumpTo_Edt->setFocus();
-        jumpTo(word);
-        ASSERT_EQ(win->GetCurrentWord(), word);
+        showOn(word);
     }
 };
 

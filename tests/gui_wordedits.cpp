@@ -14,20 +14,6 @@
 class WordEditsTest : public WindowFixture
 {
 protected:
-    void startOn(const QString &word)
-    {
-        start();
-        win->show();
-        win->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
-        win->JumpTo_Edt->setFocus();
-        jumpTo(word);
-        ASSERT_EQ(win->GetCurrentWord(), word);
-    }
-    QVariant wordValue(const QString &word, const QString &column) const
-    {
-        return dbValue(QStringLiteral("SELECT %1 FROM Words WHERE Word='%2'").arg(column, word));
-    }
     // Typed at the end of the memo, key by key.
     void typeAtEnd(QPlainTextEdit *memo, const QString &text)
     {
@@ -46,7 +32,7 @@ TEST_F(WordEditsTest, AGradeClickedBeforeClosingIsKeptAtTheNextStart)
                 {"window destroyed without a close", [](TMain_Frm *) {}}};
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);
-        startOn(QStringLiteral("abduct"));
+        startShownOn(QStringLiteral("abduct"));
         ASSERT_EQ(wordValue(QStringLiteral("abduct"), QStringLiteral("LearnLevel")).toString(), "C");
         win->Word_PC->setCurrentWidget(win->Property_TS);
         QAbstractButton *mastered = win->LearnLevel_Btns->button(0);
@@ -56,7 +42,7 @@ TEST_F(WordEditsTest, AGradeClickedBeforeClosingIsKeptAtTheNextStart)
         stop();
         EXPECT_EQ(wordValue(QStringLiteral("abduct"), QStringLiteral("LearnLevel")).toString(), "A");
 
-        startOn(QStringLiteral("abduct"));
+        startShownOn(QStringLiteral("abduct"));
         EXPECT_EQ(win->LearnLevel_Btns->checkedId(), 0);
         // Back to New for the next way.
         dm->Word_Q->edit();
@@ -71,7 +57,7 @@ TEST_F(WordEditsTest, AChangeTheDatabaseRefusesAtCloseIsReported)
 {
     extraSql << QStringLiteral("CREATE TRIGGER RefuseMemoryHelp BEFORE UPDATE OF MemoryHelp ON Words "
                                "BEGIN SELECT RAISE(ABORT, 'memory help is locked'); END");
-    startOn(QStringLiteral("abduct"));
+    startShownOn(QStringLiteral("abduct"));
     win->Word_PC->setCurrentWidget(win->Property_TS);
     typeAtEnd(win->MemoryHelp_DBMemo, QStringLiteral("note"));
     ASSERT_TRUE(dm->Word_Q->isEditing());
@@ -97,7 +83,7 @@ TEST_F(WordEditsTest, AMemoKeepsTheStoredLineBreaks)
                                  .replace(QLatin1Char('\r'), QStringLiteral("<CR>"))
                                  .replace(QLatin1Char('\n'), QStringLiteral("<LF>")),
                              QLatin1String(words[i]));
-    startOn(QStringLiteral("abduct"));
+    startShownOn(QStringLiteral("abduct"));
     win->Word_PC->setCurrentWidget(win->Property_TS);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -111,7 +97,7 @@ TEST_F(WordEditsTest, AMemoKeepsTheStoredLineBreaks)
 
 TEST_F(WordEditsTest, TypingStopsAtTheColumnsWidth)
 {
-    startOn(QStringLiteral("abduct"));
+    startShownOn(QStringLiteral("abduct"));
     // The Edit page's edits.
     win->Word_PC->setCurrentWidget(win->Edit_TS);
     const QString longText(300, QLatin1Char('m'));

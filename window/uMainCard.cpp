@@ -48,9 +48,10 @@ void TMain_Frm::CountWordShown()
     SqlDataSet *q = Word_DM->Word_Q;
     if (!WordQueryShown() || !q->isActive() || q->recNo() < 1)
         return;
-    q->edit();
-    q->setValue(QStringLiteral("ShowCount"), q->asInteger(QStringLiteral("ShowCount")) + 1);
-    q->post();
+    // Another copy of the program or the importer may have written the row since the set was
+    // opened: the count is raised in the database itself, and the card and the bound controls
+    // then show the row as stored. A row deleted meanwhile is shown as it was read.
+    q->incrementField(QStringLiteral("ShowCount"));
 }
 
 void TMain_Frm::ShowCurrentWord()

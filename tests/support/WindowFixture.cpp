@@ -11,6 +11,7 @@
 #include "uSelectWords.h"
 #include "uWordDM.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -105,4 +106,25 @@ void WindowFixture::jumpTo(const QString &text)
     // Pressed and released in the box, as the learner does: the window acts only on releases
     // whose press it saw.
     QTest::keyClick(win->JumpTo_Edt, Qt::Key_Return);
+}
+
+void WindowFixture::showOn(const QString &word)
+{
+    win->show();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    win->JumpTo_Edt->setFocus();
+    jumpTo(word);
+    ASSERT_EQ(win->GetCurrentWord(), word);
+}
+
+void WindowFixture::typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : win.get();
+    QTest::keyClick(target, key, modifiers);
+}
+
+QVariant WindowFixture::wordValue(const QString &word, const QString &column) const
+{
+    return dbValue(QStringLiteral("SELECT %1 FROM Words WHERE Word='%2'").arg(column, word));
 }

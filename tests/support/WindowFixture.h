@@ -28,6 +28,17 @@ protected:
     void stop();
     // Opens the whole word set through the jump box with the given text.
     void jumpTo(const QString &text);
+    // Shows the window active, as the learner has it, and opens the whole set on `word`.
+    void showOn(const QString &word);
+    void startShownOn(const QString &word)
+    {
+        start();
+        showOn(word);
+    }
+    // A key pressed and released on the focused control, as the learner types it.
+    void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    // A column of the word's row, read with a connection of its own.
+    QVariant wordValue(const QString &word, const QString &column) const;
 
     QString dir() const { return tmp.path(); }
     QString dbPath() const;
