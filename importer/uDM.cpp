@@ -159,8 +159,9 @@ void TDM::OpenOldDatabase(const QString &Dir)
         ShowWarning(NotLexomantisDir);
         return;
     }
-    // The old database open now is closed before its successor opens; any other open one is not.
-    const QString ownFile = platform::ownDatabaseFile(path, Old_Conn);
+    // The engine opens it, so only the importer's other database stands in the way; the old one
+    // open now is closed before its successor opens.
+    const QString ownFile = platform::databaseFileOf(path, *New_Conn);
     if (!ownFile.isEmpty()) {
         ShowWarning(QStringLiteral("The file \"%1\" is %2: it cannot be opened as the old version's "
                                    "database as well.\nChoose another directory.")
@@ -270,8 +271,8 @@ void TDM::ImportUserData(const QString &Dir, TImportOptions Options)
         return;
     }
     // The old version's database open as the new one too: refused, as a second opening of a
-    // database this program has open.
-    const QString ownFile = platform::ownDatabaseFile(path, New_Conn);
+    // database this program has open. The learning program may hold it open, in its own process.
+    const QString ownFile = platform::databaseFileOf(path, *Old_Conn);
     if (!ownFile.isEmpty()) {
         ShowWarning(QStringLiteral("The file \"%1\" is %2: nothing was imported into it.\nChoose "
                                    "another new version directory.")

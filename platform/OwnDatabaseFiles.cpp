@@ -10,7 +10,9 @@
 
 namespace platform {
 
-QString ownDatabaseFile(const QString &fileName, const SqlConnection *except)
+namespace {
+
+QString fileAmong(const QString &fileName, const QList<SqlConnection::OpenDatabase> &databases)
 {
     if (fileName.isEmpty())
         return {};
@@ -28,7 +30,9 @@ QString ownDatabaseFile(const QString &fileName, const SqlConnection *except)
                  {"-shm", "the shared-memory index of "},
                  {"-journal", "the rollback journal of "}};
     const QString pickedPath = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
-    for (const SqlConnection::OpenDatabase &db : SqlConnection::openDatabases(except)) {
+    for (const SqlConnection::OpenDatabase &db : databases) {
+        if (db.path.isEmpty())
+            continue;
         for (const auto &part : parts) {
             bool match = false;
             if (!*part.suffix && db.inode != 0) {
@@ -48,6 +52,18 @@ QString ownDatabaseFile(const QString &fileName, const SqlConnection *except)
         }
     }
     return {};
+}
+
+} // namespace
+
+QString ownDatabaseFile(const QString &fileName, const SqlConnection *except)
+{
+    return fileAmong(fileName, SqlConnection::openDatabases(except));
+}
+
+QString databaseFileOf(const QString &fileName, const SqlConnection &connection)
+{
+    return fileAmong(fileName, {connection.opened()});
 }
 
 } // namespace platform

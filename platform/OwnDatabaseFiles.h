@@ -21,4 +21,9 @@ namespace platform {
 // open" (the database is named whenever `fileName` is another name).
 QString ownDatabaseFile(const QString &fileName, const SqlConnection *except = nullptr);
 
+// The same for the database of one connection only: for a file the engine itself is to open,
+// which two connections of one process may share safely, so that only the program's own other
+// connection stands in the way.
+QString databaseFileOf(const QString &fileName, const SqlConnection &connection);
+
 } // namespace platform

@@ -82,6 +82,8 @@ public:
         quint64 device = 0;
         quint64 inode = 0;
     };
+    // The database open on this connection; an empty path while it is closed.
+    OpenDatabase opened() const { return m_opened; }
     // The databases open on every connection of this process but `except` (any thread).
     static QList<OpenDatabase> openDatabases(const SqlConnection *except = nullptr);
 

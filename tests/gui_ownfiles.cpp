@@ -204,8 +204,13 @@ const Picker pickers[] = {
      },
      ". Choose another file.",
      [](OwnFilesTest &t) { EXPECT_EQ(t.win->Export_Memo->toPlainText(), QStringLiteral("alpha\nbeta")); }},
-    // Picking a folder opens its Lexomantis.dll as the old installation's database.
-    {"ImporterOldFolder", false, [](OwnFilesTest &t) { t.openImporter(0, false); },
+    // Picking a folder opens its Lexomantis.dll as the old installation's database; here the
+    // importer has the database open as the new one, as during an import into it.
+    {"ImporterOldFolder", false,
+     [](OwnFilesTest &t) {
+         t.openImporter(0, false);
+         t.importerDm->New_Conn->open(t.dbPath(), QString::fromLatin1(kTestDatabaseKey));
+     },
      [](OwnFilesTest &t, const QString &file) {
          const QString f = file == t.dbPath() ? t.dir() : t.folderLinkingTo(file, QStringLiteral("Lexomantis.dll"));
          t.pickFolder(f, t.importerWin->SelectOldDir_Btn);

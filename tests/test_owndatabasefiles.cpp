@@ -111,6 +111,7 @@ TEST_F(OwnDatabaseFilesTest, OtherFilesMissingFilesAndClosedOrExceptedDatabasesA
     EXPECT_EQ(platform::ownDatabaseFile(db, &second), "the word database that this program has open");
     connection.close();
     EXPECT_EQ(platform::ownDatabaseFile(db), QString());
+    EXPECT_EQ(platform::databaseFileOf(db, connection), QString());
     EXPECT_EQ(platform::ownDatabaseFile(db + "-shm"), QString());
 }
 
@@ -124,6 +125,12 @@ TEST_F(OwnDatabaseFilesTest, EveryOpenConnectionCountsAndTheOpenedFileKeepsCount
     EXPECT_EQ(platform::ownDatabaseFile(otherDb + "-wal"),
               QStringLiteral("the write-ahead log of the word database \"%1\" that this program has open").arg(otherDb));
     EXPECT_EQ(SqlConnection::openDatabases(&connection).size(), SqlConnection::openDatabases().size() - 1);
+
+    // Asked of one connection, only its own database and journals count.
+    EXPECT_EQ(platform::databaseFileOf(db + "-wal", other), QString());
+    EXPECT_EQ(platform::databaseFileOf(otherDb + "-wal", other),
+              QStringLiteral("the write-ahead log of the word database \"%1\" that this program has open").arg(otherDb));
+    EXPECT_EQ(platform::databaseFileOf(db, connection), "the word database that this program has open");
 
     // The file the engine has open is still the database when it was renamed meanwhile.
     ASSERT_TRUE(QFile::rename(otherDb, otherDir.filePath("moved.dll")));
