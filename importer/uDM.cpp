@@ -152,6 +152,14 @@ void TDM::ShowWarning(const QString &Msg)
                          platform::MsgIcon::Warning);
 }
 
+bool TDM::RefusedAsOwnFile(const QString &path, const QString &what, const QString &message)
+{
+    if (what.isEmpty())
+        return false;
+    ShowWarning(message.arg(shownName(path), what));
+    return true;
+}
+
 void TDM::OpenOldDatabase(const QString &Dir)
 {
     const QString path = DatabasePath(Dir);
@@ -161,13 +169,10 @@ void TDM::OpenOldDatabase(const QString &Dir)
     }
     // The engine opens it, so only the importer's other database stands in the way; the old one
     // open now is closed before its successor opens.
-    const QString ownFile = platform::databaseFileOf(path, *New_Conn);
-    if (!ownFile.isEmpty()) {
-        ShowWarning(QStringLiteral("The file \"%1\" is %2: it cannot be opened as the old version's "
-                                   "database as well.\nChoose another directory.")
-                        .arg(shownName(path), ownFile));
+    if (RefusedAsOwnFile(path, platform::databaseFileOf(path, *New_Conn),
+                         QStringLiteral("The file \"%1\" is %2: it cannot be opened as the old "
+                                        "version's database as well.\nChoose another directory.")))
         return;
-    }
     BusyCursor busy;
     Old_Q->close();
     Old_Conn->setConnectionString(MakeConnectionString(path, false));
@@ -210,13 +215,10 @@ void TDM::ProvideOldRows()
 bool TDM::LoadUserDataFile(const QString &FileName)
 {
     // Reading a database file this program has open would drop the engine's locks on it.
-    const QString ownFile = platform::ownDatabaseFile(FileName);
-    if (!ownFile.isEmpty()) {
-        ShowWarning(QStringLiteral("The file \"%1\" is %2: it is not a user data file, and nothing "
-                                   "was loaded.\nChoose another file.")
-                        .arg(shownName(FileName), ownFile));
+    if (RefusedAsOwnFile(FileName, platform::ownDatabaseFile(FileName),
+                         QStringLiteral("The file \"%1\" is %2: it is not a user data file, and "
+                                        "nothing was loaded.\nChoose another file.")))
         return false;
-    }
     BusyCursor busy;
     New_CDS->disableControls();
     try {
@@ -242,13 +244,10 @@ void TDM::ExportUserData(const QString &Dir, QString &FileName)
     }
     const QString path = withSeparator(Dir) + QStringLiteral("Lexomantis.udf");
     // A link of that name to a database this program has open: the save would replace it.
-    const QString ownFile = platform::ownDatabaseFile(path);
-    if (!ownFile.isEmpty()) {
-        ShowWarning(QStringLiteral("The user data file was not saved: \"%1\" is %2.\nChoose another "
-                                   "output directory.")
-                        .arg(shownName(path), ownFile));
+    if (RefusedAsOwnFile(path, platform::ownDatabaseFile(path),
+                         QStringLiteral("The user data file was not saved: \"%1\" is %2.\nChoose "
+                                        "another output directory.")))
         return;
-    }
     {
         BusyCursor busy;
         DataPacket::saveToFile(*Old_CDS, path);
@@ -272,13 +271,10 @@ void TDM::ImportUserData(const QString &Dir, TImportOptions Options)
     }
     // The old version's database open as the new one too: refused, as a second opening of a
     // database this program has open. The learning program may hold it open, in its own process.
-    const QString ownFile = platform::databaseFileOf(path, *Old_Conn);
-    if (!ownFile.isEmpty()) {
-        ShowWarning(QStringLiteral("The file \"%1\" is %2: nothing was imported into it.\nChoose "
-                                   "another new version directory.")
-                        .arg(shownName(path), ownFile));
+    if (RefusedAsOwnFile(path, platform::databaseFileOf(path, *Old_Conn),
+                         QStringLiteral("The file \"%1\" is %2: nothing was imported into it.\n"
+                                        "Choose another new version directory.")))
         return;
-    }
     New_Q->close();
     New_Conn->setConnectionString(MakeConnectionString(path, true));
     try {

@@ -371,7 +371,7 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 {
     if (section.isEmpty() || key.isEmpty())
         return def;
-    const Content c = m_held ? m_held->content : load(resolvedFileName());
+    const Content c = current().content;
     const auto r = findSection(c, section);
     if (!r)
         return def;
@@ -429,6 +429,11 @@ void IniFile::commitUpdate()
     store(update->path, update->shown, update->content);
 }
 
+IniFile::Held IniFile::current() const
+{
+    return m_held ? *m_held : Held{load(resolvedFileName())};
+}
+
 void IniFile::beginReading()
 {
     m_held = std::make_unique<Held>(Held{load(resolvedFileName())});
@@ -452,7 +457,7 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
 QStringList IniFile::readSection(const QString &section) const
 {
     QStringList keys;
-    const Content c = m_held ? m_held->content : load(resolvedFileName());
+    const Content c = current().content;
     if (const auto r = findSection(c, section)) {
         for (qsizetype i = r->first; i < r->last; ++i) {
             if (c.lines[i].kind == LineKind::Key)
@@ -465,7 +470,7 @@ QStringList IniFile::readSection(const QString &section) const
 QList<QPair<QString, QString>> IniFile::readSectionValues(const QString &section) const
 {
     QList<QPair<QString, QString>> values;
-    const Content c = m_held ? m_held->content : load(resolvedFileName());
+    const Content c = current().content;
     if (const auto r = findSection(c, section)) {
         for (qsizetype i = r->first; i < r->last; ++i) {
             if (c.lines[i].kind == LineKind::Key)
@@ -478,7 +483,7 @@ QList<QPair<QString, QString>> IniFile::readSectionValues(const QString &section
 QStringList IniFile::readSections() const
 {
     QStringList sections;
-    const Content c = m_held ? m_held->content : load(resolvedFileName());
+    const Content c = current().content;
     for (const Line &l : c.lines) {
         if (l.kind == LineKind::Section)
             sections.append(l.name);
@@ -488,12 +493,12 @@ QStringList IniFile::readSections() const
 
 bool IniFile::sectionExists(const QString &section) const
 {
-    return findSection(m_held ? m_held->content : load(resolvedFileName()), section).has_value();
+    return findSection(current().content, section).has_value();
 }
 
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {
-    const Content c = m_held ? m_held->content : load(resolvedFileName());
+    const Content c = current().content;
     const auto r = findSection(c, section);
     return r && findKey(c, *r, key) >= 0;
 }

@@ -84,6 +84,7 @@ public:
 private:
     struct Update;
     struct Held;
+    Held current() const; // what reads read: the held content, else the file as it is now
     QString m_fileName;
     std::unique_ptr<Update> m_update;
     std::unique_ptr<Held> m_held;

@@ -71,8 +71,6 @@ static QHash<QString, int> checkedWidths(sqlite3 *db, const QString &table)
 namespace
 {
 
-// Whether each column's name, table, origin and declared type are those in `kept`, in order,
-// each ended by a \0.
 // What identifies a column of a statement: its name, table, origin and declared type.
 std::array<const char *, 4> columnParts(sqlite3_stmt *handle, int c)
 {

@@ -305,17 +305,7 @@ TEST_P(OwnFilesTest, IsRefusedByNameAndTheDatabaseKeepsItsLocksAndItsContent)
     if (HasFatalFailure())
         return;
 
-    // The engine's locks on the database and its -shm. /proc/locks is read in pieces while other
-    // processes lock and unlock, so a line may show twice or be missed once; a lock that is gone
-    // stays gone, and a few reads tell it for sure.
-    const auto locksHeld = [&files] {
-        for (int read = 0; read < 3; ++read) {
-            const QList<int> held = posixLocksHeld(files);
-            if (held.at(0) > 0 && held.at(2) > 0)
-                return true;
-        }
-        return false;
-    };
+    const auto locksHeld = [&live] { return engineLocksHeld(live); };
     ASSERT_TRUE(locksHeld()) << "the database is not open";
     const QStringList bytesBefore = {digest(files.at(0)), digest(files.at(1))};
     const QString rows = QStringLiteral("SELECT group_concat(Word || ':' || ShowCount || ':' || ifnull(LearnLevel, '') "

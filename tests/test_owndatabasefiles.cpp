@@ -52,18 +52,7 @@ TEST_F(OwnDatabaseFilesTest, TheDatabaseItsJournalsAndLinksToThemAreNamedWithout
     link(path("link.txt"), "link-to-link.txt");
     link(db + "-wal", "wal-link.txt");
     ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(path("hard.txt")).constData()), 0);
-    const QStringList files = {db, db + "-wal", db + "-shm"};
-    // The engine's locks on the database and its -shm. /proc/locks is read in pieces while other
-    // processes lock and unlock, so a line may show twice or be missed once; a lock that is gone
-    // stays gone, and a few reads tell it for sure.
-    const auto locksHeld = [&files] {
-        for (int read = 0; read < 3; ++read) {
-            const QList<int> held = posixLocksHeld(files);
-            if (held.at(0) > 0 && held.at(2) > 0)
-                return true;
-        }
-        return false;
-    };
+    const auto locksHeld = [this] { return engineLocksHeld(db); };
     ASSERT_TRUE(locksHeld()) << "the database is not open";
 
     const struct {

@@ -40,6 +40,17 @@ QList<int> posixLocksHeld(const QStringList &paths)
     return counts;
 }
 
+bool engineLocksHeld(const QString &database)
+{
+    const QStringList files = {database, database + QStringLiteral("-shm")};
+    for (int read = 0; read < 3; ++read) {
+        const QList<int> held = posixLocksHeld(files);
+        if (held.at(0) > 0 && held.at(1) > 0)
+            return true;
+    }
+    return false;
+}
+
 QStringList runPeer(const QString &dbPath, const QString &password, const QStringList &sql)
 {
     QProcess peer;
