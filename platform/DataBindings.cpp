@@ -392,8 +392,11 @@ void DataNavigator::click(Button which)
             break;
         }
     } catch (const SqlError &e) {
-        platform::messageBox(window(), e.message(), QStringLiteral("Error"),
-                             platform::MsgButtons::Ok, platform::MsgIcon::Critical);
+        if (m_onFailure)
+            m_onFailure(which, e);
+        else
+            platform::messageBox(window(), e.message(), QStringLiteral("Error"),
+                                 platform::MsgButtons::Ok, platform::MsgIcon::Critical);
     }
     updateButtons();
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -158,9 +159,15 @@ public:
     DataSource *dataSource() const { return m_source; }
     QToolButton *button(Button which) const { return m_buttons[which]; }
     void click(Button which);
+    // Takes a refused operation in place of the default error box.
+    void setFailureHandler(std::function<void(Button, const SqlError &)> handler)
+    {
+        m_onFailure = std::move(handler);
+    }
 
 private:
     void updateButtons();
+    std::function<void(Button, const SqlError &)> m_onFailure;
     QPointer<DataSource> m_source;
     QToolButton *m_buttons[ButtonCount] = {};
 };

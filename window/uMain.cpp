@@ -358,19 +358,8 @@ void TMain_Frm::PostPendingEdits()
     if (!Word_DM)
         return;
     // A grade clicked or a text typed is otherwise written only when the set moves on.
-    for (SqlDataSet *set : {Word_DM->Word_Q, Word_DM->RootWord_Q, Word_DM->Query_Q}) {
-        if (!set->isEditing())
-            continue;
-        try {
-            set->post();
-        } catch (const std::exception &e) {
-            platform::messageBox(isVisible() ? this : nullptr,
-                                 QStringLiteral("The change to the word could not be saved:\n") +
-                                     QString::fromUtf8(e.what()),
-                                 QStringLiteral("Lexomantis"), platform::MsgButtons::Ok, platform::MsgIcon::Critical);
-            set->cancel();
-        }
-    }
+    for (SqlDataSet *set : {Word_DM->Word_Q, Word_DM->RootWord_Q, Word_DM->Query_Q})
+        SettleWordEdit(set);
 }
 
 void TMain_Frm::FormDestroy()
@@ -441,8 +430,15 @@ void TMain_Frm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A close given while a word is drawn or graded closes the window once that is done.
+    if (InMove()) {
+        FCloseDeferred = true;
+        event->ignore();
+        return;
+    }
     Word_Timer->stop();
     Sound_Timer->stop();
+    SoundPause_Timer->stop();
     PostPendingEdits();
     QWidget::closeEvent(event);
 }
@@ -452,6 +448,8 @@ void TMain_Frm::closeEvent(QCloseEvent *event)
 
 bool TMain_Frm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (DeferInputDuringMove(watched, event))
+        return true;
     const QEvent::Type t = event->type();
     if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
         // Key preview: only keys meant for this window, before the focused control sees them.

@@ -10,11 +10,14 @@
 #include "ui_uMain.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QMenu;
 class QAction;
@@ -109,8 +112,22 @@ public:
     void FitMarkupLabel();
     void MarkupWord_PnlResize();
     void ScaleWordPanel();
-    // The pause before the pronunciation; tests shorten it.
+    // The pause before the pronunciation, a timer that a later move restarts; tests shorten it.
     int SoundPauseMs = 400;
+    QTimer *SoundPause_Timer = nullptr;
+
+    // --- whole moves (uMainMoves.cpp) ----------------------------------------------------
+    // A move of the word set, a grade or a shown word is running; the learner's input waits.
+    bool InMove() const { return FMoveDepth > 0; }
+    // A move as the learner makes it: a pending change of the row is posted first (a refusal is
+    // reported and the change dropped), then Move runs on the data set Word_DS shows.
+    void StepWordSet(const std::function<void(SqlDataSet *)> &Move);
+    // False when the pending change was refused; the row then shows as stored.
+    bool SettleWordEdit(SqlDataSet *Set);
+    // Shown once the running move is done, or at once outside a move.
+    void ReportAfterMove(const QString &Text);
+    // Lets the window paint inside a move without handling the learner's input.
+    void LetWindowPaint();
 
     // --- level frame and grading (uMainLevels.cpp) ---------------------------------------
     void UpdateWordLevelFrame(const QString &Level);
@@ -298,6 +315,35 @@ private:
     bool FDestroyed = false;
     // Keys whose press the window's preview saw and whose release it has not yet handled.
     QSet<int> FKeysDownSeen;
+
+    // uMainMoves.cpp
+    class MoveScope
+    {
+    public:
+        explicit MoveScope(TMain_Frm *Window) : w(Window) { ++w->FMoveDepth; }
+        ~MoveScope()
+        {
+            if (--w->FMoveDepth == 0)
+                w->FinishMove();
+        }
+        MoveScope(const MoveScope &) = delete;
+        MoveScope &operator=(const MoveScope &) = delete;
+
+    private:
+        TMain_Frm *w;
+    };
+    void FinishMove();
+    bool DeferInputDuringMove(QObject *watched, QEvent *event);
+    void DropRefusedChange(SqlDataSet *Set, const QString &Reason);
+    void SoundPause_TimerTimer();
+    int FMoveDepth = 0;
+    bool FRecolourOnly = false; // the level frame is recoloured without painting
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FDeferredInput;
+    QStringList FPendingReports;
+    bool FCloseDeferred = false;
+    bool FTickDeferred = false;
+    // A timed run's repetitions start with the word's first pronunciation.
+    bool FRestartSoundTimerAfterPause = false;
 
     // uMainSetup.cpp
     void SetupControls();

@@ -5,8 +5,6 @@
 #include "uTools.h"
 #include "uWordDM.h"
 
-#include <QThread>
-
 // ------------------------------------------------------------------------------------------------
 // The word card
 
@@ -14,6 +12,8 @@ void TMain_Frm::WordChanged()
 {
     if (Busy)
         return;
+    // Input given while the word is drawn is handled once it is whole (uMainMoves.cpp).
+    MoveScope move(this);
     // A step into an end that found no further row scrolls onto the word already shown: the
     // word is not counted, drawn or pronounced twice.
     if (WordQueryShown()) {
@@ -37,10 +37,15 @@ void TMain_Frm::WordChanged()
     if (Word_PC->currentWidget() == WordWeb_TS)
         SearchWordOnWeb(GetCurrentWord());
     UpdateWordLevelFrame(QString());
-    QCoreApplication::processEvents();
-    if (SoundPauseMs > 0)
-        QThread::msleep(SoundPauseMs);
-    PlayCurrentWordSound();
+    LetWindowPaint();
+    // The window answers during the pause; a further move restarts it, so only the word the
+    // learner stays on is pronounced.
+    if (SoundPauseMs > 0) {
+        SoundPause_Timer->start(SoundPauseMs);
+    } else {
+        SoundPause_Timer->stop();
+        SoundPause_TimerTimer();
+    }
 }
 
 void TMain_Frm::CountWordShown()
@@ -51,7 +56,13 @@ void TMain_Frm::CountWordShown()
     // Another copy of the program or the importer may have written the row since the set was
     // opened: the count is raised in the database itself, and the card and the bound controls
     // then show the row as stored. A row deleted meanwhile is shown as it was read.
-    q->incrementField(QStringLiteral("ShowCount"));
+    try {
+        q->incrementField(QStringLiteral("ShowCount"));
+    } catch (const std::exception &e) {
+        // A full disk or a refusal: the word is still shown whole, as read, and the learner
+        // hears why once it is.
+        ReportAfterMove(QString::fromUtf8(e.what()));
+    }
 }
 
 void TMain_Frm::ShowCurrentWord()

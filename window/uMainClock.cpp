@@ -46,20 +46,17 @@ void TMain_Frm::Pause_BtnClick()
 {
     Word_Timer->stop();
     Sound_Timer->stop();
+    FRestartSoundTimerAfterPause = false;
 }
 
 void TMain_Frm::Last_BtnClick()
 {
-    SqlDataSet *ds = WordDataSet();
-    if (ds && ds->isActive())
-        ds->prior();
+    StepWordSet([](SqlDataSet *ds) { ds->prior(); });
 }
 
 void TMain_Frm::Next_BtnClick()
 {
-    SqlDataSet *ds = WordDataSet();
-    if (ds && ds->isActive())
-        ds->next();
+    StepWordSet([](SqlDataSet *ds) { ds->next(); });
 }
 
 void TMain_Frm::Sound_BtnClick() { PlayCurrentWordSound(); }
@@ -68,13 +65,22 @@ void TMain_Frm::Word_TimerTimer()
 {
     if (isMinimized())
         return;
+    // A tick while a word is being drawn steps once that move is whole, never inside it.
+    if (InMove()) {
+        FTickDeferred = true;
+        return;
+    }
     SqlDataSet *ds = WordDataSet();
     if (ds && ds->isActive()) {
-        ds->next();
+        StepWordSet([](SqlDataSet *set) { set->next(); });
         SoundsPlayed = 1;
         if (!ds->eof()) {
             Sound_Timer->stop();
-            Sound_Timer->start();
+            // The repetitions are timed from the word's first pronunciation, after the pause.
+            if (SoundPause_Timer->isActive())
+                FRestartSoundTimerAfterPause = true;
+            else
+                Sound_Timer->start();
             return;
         }
     }

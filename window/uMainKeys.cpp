@@ -66,12 +66,9 @@ bool TMain_Frm::FormKeyUp(int Key, Qt::KeyboardModifiers Shift)
         return true;
     }
     if (Key == Qt::Key_Home || Key == Qt::Key_End) {
-        if (!exportMemo && ds && ds->isActive()) {
-            if (Key == Qt::Key_Home)
-                ds->first();
-            else
-                ds->last();
-        }
+        if (!exportMemo && ds && ds->isActive())
+            StepWordSet(
+                [Key](SqlDataSet *set) { Key == Qt::Key_Home ? set->first() : set->last(); });
         return false;
     }
     if (IsKeypadDigit(Key, Shift, 0) || Key == Qt::Key_F10) {

@@ -41,7 +41,10 @@ void TMain_Frm::UpdateWordLevelFrame(const QString &Level)
     LevelFrame->SetPenWidth(5);
     LevelFrame->SetOuterRect({0, 0, MarkupWord_Pnl->width(), MarkupWord_Pnl->height()});
     PaintWordLevelButton(color);
-    QCoreApplication::processEvents();
+    // Called from a change of the radio group, which a move's reload emits too, only the colour
+    // changes: nothing may run inside that move before it has counted and drawn the word.
+    if (!FRecolourOnly)
+        LetWindowPaint();
 }
 
 void TMain_Frm::PaintWordLevelButton(TColor Color)
@@ -82,12 +85,18 @@ bool TMain_Frm::GradeCurrentWord(QChar Level)
     // The word on the card is graded, the last one of the set too (also at the set's end).
     if (!ds->isEnabled() || !set || !set->isActive() || set->recNo() < 1)
         return false;
-    set->edit();
-    const int index = Level.unicode() - 'A';
-    if (QAbstractButton *b = LearnLevel_Btns->button(index))
-        b->setChecked(true);
-    set->setValue(QStringLiteral("LearnLevel"), QString(Level));
-    set->post();
+    MoveScope grade(this);
+    try {
+        set->edit();
+        const int index = Level.unicode() - 'A';
+        if (QAbstractButton *b = LearnLevel_Btns->button(index))
+            b->setChecked(true);
+        set->setValue(QStringLiteral("LearnLevel"), QString(Level));
+        set->post();
+    } catch (const std::exception &e) {
+        // A refused grade is not kept: the card shows the row as stored and every key works.
+        DropRefusedChange(set, QString::fromUtf8(e.what()));
+    }
     UpdateWordLevelFrame(QString());
     return true;
 }
@@ -107,9 +116,12 @@ void TMain_Frm::WordLevel_BtnClick()
     case 'C': key = Qt::Key_1; break;
     default: return;
     }
-    // Arrives through the queue like a typed keypad key's release, whose press the window saw.
+    // Handled like a typed keypad key's release, whose press the window saw. Sent rather than
+    // queued: a key the learner pressed after the click must not run first and move the card
+    // away from the word the click was meant for.
     FKeysDownSeen.insert(key);
-    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, key, Qt::KeypadModifier));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeypadModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void TMain_Frm::LearnLevel_GrpChange()
@@ -117,7 +129,9 @@ void TMain_Frm::LearnLevel_GrpChange()
     int index = -1;
     if (QAbstractButton *b = LearnLevel_Btns->checkedButton())
         index = LearnLevel_Btns->id(b);
+    FRecolourOnly = true;
     UpdateWordLevelFrame(QString(QChar('A' + index)));
+    FRecolourOnly = false;
 }
 
 void TMain_Frm::ShowWordLevelFrame_ChkClick()

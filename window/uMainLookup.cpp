@@ -111,7 +111,7 @@ void TMain_Frm::SearchWordOnWeb(const QString &Word)
     platform::WebView *wb = WebBrowser();
     if (wb->busy()) {
         if (wb->readyState() < 3) {
-            QCoreApplication::processEvents();
+            LetWindowPaint();
             return;
         }
         wb->stop();

@@ -64,6 +64,8 @@ void TMain_Frm::SetupControls()
     DelayDefinition_Timer = new QTimer(this);
     DelayDefinition_Timer->setInterval(1000);
     DelayDefinition_Timer->start();
+    SoundPause_Timer = new QTimer(this);
+    SoundPause_Timer->setSingleShot(true);
 
     // Card: a black panel painting its own background; labels transparent over it.
     MarkupWord_Pnl->setAutoFillBackground(true);
@@ -209,6 +211,14 @@ void TMain_Frm::SetupBindings()
     auto *nav = new DataNavigator(Edit_DBNavigator);
     nav->setObjectName(QStringLiteral("Edit_Navigator"));
     nav->setDataSource(ds);
+    // A change the database refuses is dropped and reported once; the learner is not held on it.
+    nav->setFailureHandler([this](DataNavigator::Button, const SqlError &e) {
+        SqlDataSet *set = WordDataSet();
+        if (set && set->isEditing())
+            DropRefusedChange(set, e.message());
+        else
+            ReportAfterMove(e.message());
+    });
     nav->setGeometry(0, 0, Edit_DBNavigator->width(), Edit_DBNavigator->height());
 
     // Grids.
@@ -260,6 +270,7 @@ void TMain_Frm::ConnectControls()
     connect(Word_Timer, &QTimer::timeout, this, &TMain_Frm::Word_TimerTimer);
     connect(Sound_Timer, &QTimer::timeout, this, &TMain_Frm::Sound_TimerTimer);
     connect(DelayDefinition_Timer, &QTimer::timeout, this, &TMain_Frm::DelayDefinition_TimerTimer);
+    connect(SoundPause_Timer, &QTimer::timeout, this, &TMain_Frm::SoundPause_TimerTimer);
 
     // Check boxes act on every change of their state, also one made from code, as the
     // key and mouse commands rely on.

@@ -27,6 +27,8 @@ void TMain_Frm::OpenWordSet(const QString &Condition)
     if (!Condition.trimmed().isEmpty())
         statement += QStringLiteral(" and ") + Condition;
     SqlDataSet *q = Word_DM->Word_Q;
+    // A grade clicked on the word shown is written before the set it belongs to closes.
+    SettleWordEdit(q);
     q->disableControls();
     try {
         q->close();
@@ -204,6 +206,8 @@ void TMain_Frm::JumpTo_EdtKeyUp(int Key)
     SqlDataSet *ds = WordDataSet();
     if (!ds)
         return;
+    MoveScope jump(this);
+    SettleWordEdit(ds);
     ds->disableControls();
     Busy = true;
     // Every way out clears the flag and gives the controls back.
