@@ -7,6 +7,8 @@ LEXO_BUILD="${LEXO_BUILD_DIR:-$LEXO_ROOT/build}"
 LEXO_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-multimedia-dev
+  # Tests queue input as the window system does (QWindowSystemInterface).
+  qt6-base-private-dev
   libsqlcipher-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sqlite3 fonts-dejavu-core
