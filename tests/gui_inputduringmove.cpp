@@ -9,7 +9,10 @@
 #include "uMain.h"
 #include "uWordDM.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QDialog>
 #include <QMap>
 #include <QRegularExpression>
@@ -179,7 +182,7 @@ protected:
         };
         auto centre = [](QWidget *target) { return target->rect().center(); };
         switch (in) {
-        case In::PgDn: return key(Qt::Key_PageDown);
+        case In::PgDn: return postKeys ? postKeys : key(Qt::Key_PageDown);
         case In::PgUp: return key(Qt::Key_PageUp);
         case In::NextClick: return click(win->Next_Btn, centre(win->Next_Btn));
         case In::KeypadPlus: return key(Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
@@ -259,6 +262,8 @@ protected:
     }
 
     Model model;
+    // When set, PgDn is posted to the focused control in place of the window system's queue.
+    std::function<void()> postKeys;
     int startIndex = 0;
     int startRecNo = 0;
 };
@@ -287,15 +292,30 @@ INSTANTIATE_TEST_SUITE_P(Inputs, InputPairTest, ::testing::ValuesIn(allCases()),
                          [](const auto &info) { return info.param.name; });
 
 // A held PgDn over words of different levels: the keyboard repeats faster than a word is drawn
-// and pronounced.
-class HeldKeyTest : public InputDuringMoveTest, public ::testing::WithParamInterface<int>
+// and pronounced. Keys may also come posted by another part of the program rather than queued by
+// the window system; those wait for the move as well.
+struct Repeat {
+    std::string name;
+    int everyMs;
+    bool posted;
+};
+
+class HeldKeyTest : public InputDuringMoveTest, public ::testing::WithParamInterface<Repeat>
 {
 };
 
 TEST_P(HeldKeyTest, CountsEveryWordSteppedOntoOnceAndEndsOnOneWord)
 {
     startOn(0);
-    give(QList<In>(kWords.size() - 1, In::PgDn), GetParam());
+    if (GetParam().posted) {
+        QPointer<QWidget> target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        postKeys = [target] {
+            for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(target, new QKeyEvent(t, Qt::Key_PageDown, Qt::NoModifier));
+        };
+    }
+    give(QList<In>(kWords.size() - 1, In::PgDn), GetParam().everyMs);
 
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     expectOneWordShown();
@@ -304,5 +324,9 @@ TEST_P(HeldKeyTest, CountsEveryWordSteppedOntoOnceAndEndsOnOneWord)
     expectStored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Repeat, HeldKeyTest, ::testing::Values(0, 30, 120),
-                         [](const auto &info) { return "Every" + std::to_string(info.param) + "ms"; });
+INSTANTIATE_TEST_SUITE_P(Repeats, HeldKeyTest,
+                         ::testing::Values(Repeat{"Every0ms", 0, false}, Repeat{"Every30ms", 30, false},
+                                           Repeat{"Every120ms", 120, false},
+                                           Repeat{"PostedEvery0ms", 0, true},
+                                           Repeat{"PostedEvery30ms", 30, true}),
+                         [](const auto &info) { return info.param.name; });
