@@ -1,5 +1,6 @@
 #include "uWordImport.h"
 #include "OwnDatabaseFiles.h"
+#include "SqlConnection.h"
 #include "WaitCursor.h"
 
 #include "WordListParser.h"
@@ -200,12 +201,13 @@ void TWordImport_Frm::Load_BtnClick()
 
 void TWordImport_Frm::LoadFile(const QString &fileName)
 {
-    // Reading the word database (or its -wal or -shm) would drop the engine's locks on it.
-    const QString ownFile = platform::ownDatabaseFile(fileName);
-    if (!ownFile.isEmpty()) {
+    // Reading the word database (or its -wal or -shm) would drop the engine's locks on it, and
+    // reading a FIFO would wait for a writer.
+    const QString refused = platform::fileNotToRead(fileName);
+    if (!refused.isEmpty()) {
         ShowInfoMessage(QStringLiteral("The file \"%1\" is %2: it is not a word list, and nothing "
                                        "was loaded. Choose another file.")
-                            .arg(shownName(fileName), ownFile));
+                            .arg(shownName(fileName), refused));
         return;
     }
     QFile file(fileName);
@@ -287,7 +289,19 @@ void TWordImport_Frm::Import_BtnClick()
             continue;
         const QString english = ui->EnglishMeanings_Chk->isChecked() ? record->Definition : QString();
         const QString native = ui->NativeMeanings_Chk->isChecked() ? record->Definition : QString();
-        if (Word_DM->ImportWord(record->Word, n, english, native))
+        bool added = false;
+        try {
+            added = Word_DM->ImportWord(record->Word, n, english, native);
+        } catch (const SqlError &e) {
+            // Among thousands of lines the learner must find the one to mend.
+            throw SqlError(QStringLiteral("The word \"%1\" (line %2 of the word list) could not be "
+                                          "imported: %3\nThe words before it have been imported.")
+                               .arg(record->Word)
+                               .arg(i + 1)
+                               .arg(e.message()),
+                           e.code());
+        }
+        if (added)
             unshown << record->Word;
         if (sinceShown.elapsed() >= NewWordsShownEveryMs)
             showNewWords();

@@ -152,7 +152,7 @@ void TDM::ShowWarning(const QString &Msg)
                          platform::MsgIcon::Warning);
 }
 
-bool TDM::RefusedAsOwnFile(const QString &path, const QString &what, const QString &message)
+bool TDM::Refused(const QString &path, const QString &what, const QString &message)
 {
     if (what.isEmpty())
         return false;
@@ -169,9 +169,9 @@ void TDM::OpenOldDatabase(const QString &Dir)
     }
     // The engine opens it, so only the importer's other database stands in the way; the old one
     // open now is closed before its successor opens.
-    if (RefusedAsOwnFile(path, platform::databaseFileOf(path, *New_Conn),
-                         QStringLiteral("The file \"%1\" is %2: it cannot be opened as the old "
-                                        "version's database as well.\nChoose another directory.")))
+    if (Refused(path, platform::databaseFileOf(path, *New_Conn),
+                QStringLiteral("The file \"%1\" is %2: it cannot be opened as the old "
+                               "version's database as well.\nChoose another directory.")))
         return;
     BusyCursor busy;
     Old_Q->close();
@@ -214,10 +214,11 @@ void TDM::ProvideOldRows()
 
 bool TDM::LoadUserDataFile(const QString &FileName)
 {
-    // Reading a database file this program has open would drop the engine's locks on it.
-    if (RefusedAsOwnFile(FileName, platform::ownDatabaseFile(FileName),
-                         QStringLiteral("The file \"%1\" is %2: it is not a user data file, and "
-                                        "nothing was loaded.\nChoose another file.")))
+    // Reading a database file this program has open would drop the engine's locks on it, and
+    // reading a FIFO would wait for a writer.
+    if (Refused(FileName, platform::fileNotToRead(FileName),
+                QStringLiteral("The file \"%1\" is %2: it is not a user data file, and "
+                               "nothing was loaded.\nChoose another file.")))
         return false;
     BusyCursor busy;
     New_CDS->disableControls();
@@ -243,10 +244,31 @@ void TDM::ExportUserData(const QString &Dir, QString &FileName)
         return;
     }
     const QString path = withSeparator(Dir) + QStringLiteral("Lexomantis.udf");
-    // A link of that name to a database this program has open: the save would replace it.
-    if (RefusedAsOwnFile(path, platform::ownDatabaseFile(path),
-                         QStringLiteral("The user data file was not saved: \"%1\" is %2.\nChoose "
-                                        "another output directory.")))
+    // A link of that name to a database this program has open: the save would replace it. Its
+    // header is not read either: that would drop the engine's locks on it.
+    const QString notSaved = QStringLiteral("The user data file was not saved: \"%1\" is %2.\n"
+                                            "Choose another output directory.");
+    if (Refused(path, platform::ownDatabaseFile(path), notSaved))
+        return;
+    // The save goes through a link to the file it names: only an older user data file may be
+    // replaced so, never another installation's database behind it. A folder is left to the save,
+    // which names the system's reason.
+    const QFileInfo existing(path);
+    const bool foreign = existing.exists() && !existing.isDir() && !DataPacket::isPacketFile(path);
+    if (foreign && existing.isSymLink()) {
+        Refused(path,
+                QStringLiteral("a link to \"%1\", which is not a user data file")
+                    .arg(shownName(existing.canonicalFilePath())),
+                notSaved);
+        return;
+    }
+    if (foreign && platform::messageBox(Main_FrmHost ? Main_FrmHost->HostWindow() : nullptr,
+                                        QStringLiteral("The file \"%1\" is not a user data file.\n"
+                                                       "Do you want to replace it with the user "
+                                                       "data file?")
+                                            .arg(shownName(path)),
+                                        QStringLiteral("Infomation"), platform::MsgButtons::YesNo,
+                                        platform::MsgIcon::Warning) != platform::MsgAnswer::Yes)
         return;
     {
         BusyCursor busy;
@@ -271,9 +293,9 @@ void TDM::ImportUserData(const QString &Dir, TImportOptions Options)
     }
     // The old version's database open as the new one too: refused, as a second opening of a
     // database this program has open. The learning program may hold it open, in its own process.
-    if (RefusedAsOwnFile(path, platform::databaseFileOf(path, *Old_Conn),
-                         QStringLiteral("The file \"%1\" is %2: nothing was imported into it.\n"
-                                        "Choose another new version directory.")))
+    if (Refused(path, platform::databaseFileOf(path, *Old_Conn),
+                QStringLiteral("The file \"%1\" is %2: nothing was imported into it.\n"
+                               "Choose another new version directory.")))
         return;
     New_Q->close();
     New_Conn->setConnectionString(MakeConnectionString(path, true));

@@ -63,10 +63,10 @@ public:
 
 private:
     void ProvideOldRows(); // Old_P: every row of Old_Q into Old_CDS
-    // True, after a warning, when `what` names one of this program's database files (it is what
-    // the file at `path` is to the program, empty for any other file); `message` says %1 for the
+    // True, after a warning, when `what` says why the file at `path` is refused (one of this
+    // program's database files, a FIFO; empty for a file that is not); `message` says %1 for the
     // file and %2 for what it is.
-    bool RefusedAsOwnFile(const QString &path, const QString &what, const QString &message);
+    bool Refused(const QString &path, const QString &what, const QString &message);
 };
 
 // Created by the program body after the window; null while there is none.

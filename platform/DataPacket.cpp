@@ -360,6 +360,18 @@ QVector<MemoryRow> decode(const QByteArray &packet, const QList<MemoryColumn> &c
     return rows;
 }
 
+bool isPacketFile(const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false; // a FIFO would wait for a writer
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(6);
+    return head.size() == 6 && qFromLittleEndian<quint32>(head.constData()) == packetMagic &&
+           qFromLittleEndian<quint16>(head.constData() + 4) == 1;
+}
+
 void loadFromFile(MemoryTable &table, const QString &fileName)
 {
     QFile file(fileName);

@@ -34,6 +34,10 @@ QByteArray encode(const MemoryTable &table, const QString &target = QStringLiter
 QVector<MemoryRow> decode(const QByteArray &packet, const QList<MemoryColumn> &columns,
                           const QString &source);
 
+// True when `fileName` is a regular file (links followed) that begins with a data packet's header:
+// its signature and major version. Only a regular file is opened, and only its header read.
+bool isPacketFile(const QString &fileName);
+
 // Loads a file into the table; on any error the table keeps what it held.
 void loadFromFile(MemoryTable &table, const QString &fileName);
 // Writes beside the file and renames it into place, so a failed save leaves the old file.

@@ -66,4 +66,25 @@ QString databaseFileOf(const QString &fileName, const SqlConnection &connection)
     return fileAmong(fileName, {connection.opened()});
 }
 
+QString specialFile(const QString &fileName)
+{
+    struct stat st {};
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0 ||
+        S_ISREG(st.st_mode))
+        return {};
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    return QStringLiteral("a device");
+}
+
+QString fileNotToRead(const QString &fileName)
+{
+    const QString own = ownDatabaseFile(fileName);
+    return own.isEmpty() ? specialFile(fileName) : own;
+}
+
 } // namespace platform

@@ -26,4 +26,13 @@ QString ownDatabaseFile(const QString &fileName, const SqlConnection *except = n
 // connection stands in the way.
 QString databaseFileOf(const QString &fileName, const SqlConnection &connection);
 
+// What `fileName` is when it is no regular file, links followed: "a named pipe (FIFO)", "a
+// socket", "a device" or "a folder". Empty for a regular file and for one that does not exist.
+// Only stat()ed: opening a FIFO waits for a writer, and would freeze the window with it.
+QString specialFile(const QString &fileName);
+
+// Why a file the learner picked to read must not be opened: ownDatabaseFile's answer, else
+// specialFile's; empty when it may be opened. Fits "The file "%1" is %2: ...".
+QString fileNotToRead(const QString &fileName);
+
 } // namespace platform

@@ -23,6 +23,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <ostream>
+
+#include <unistd.h>
 
 using importer::TDM;
 using importer::TMain_Frm;
@@ -52,7 +55,7 @@ protected:
     {
         platform::setMessageResponder([this](const platform::MessageRequest &r) {
             messages.append(r.text);
-            return platform::MsgAnswer::Ok;
+            return r.buttons == platform::MsgButtons::YesNo ? answer : platform::MsgAnswer::Ok;
         });
         FolderBrowser::setResponder([this](FolderBrowser &b) {
             titles.append(b.Title);
@@ -120,6 +123,7 @@ protected:
     std::unique_ptr<TDM> dm;
     QStringList messages, titles, filters;
     QString nextFolder, nextFile;
+    platform::MsgAnswer answer = platform::MsgAnswer::No; // to a question with Yes and No
 };
 
 // Saves rows as a data packet with the given columns; returns the file name.
@@ -279,12 +283,13 @@ TEST_F(ImporterWindowTest, OnAFullDiskTheOldUserDataFileStaysWholeAndTheLearnerI
         pickFolder(win->SelectOldDir_Btn, old);
         pickFolder(win->UserDataOutDirSel_Btn, disk.path());
         const QString file = disk.filePath("Lexomantis.udf");
-        SmallDisk::put(file, "the old user data");
+        const QByteArray older =
+            SmallDisk::bytes(savePacket(file, TDM::UserDataColumns(), userRows(1)));
         disk.fill(seen > 100 ? 16 * 1024 : 0);
         messages.clear();
         click(win->Export_Btn);
         EXPECT_EQ(messages, QStringList{file + ": cannot write the file: No space left on device"});
-        EXPECT_EQ(SmallDisk::bytes(file), "the old user data");
+        EXPECT_EQ(SmallDisk::bytes(file), older);
         EXPECT_EQ(disk.files(), (QStringList{"Lexomantis.udf", "filler"}));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -460,3 +465,99 @@ TEST_F(ImporterWindowTest, ClosingTheWindowDuringAnImportStopsAfterTheRowAndEnds
                   .toInt(),
               19);
 }
+
+namespace
+{
+
+// What lies at the output folder's Lexomantis.udf before the export.
+struct ExistingOutputCase {
+    const char *name;
+    bool link;        // a symbolic link to the file, else the file itself
+    const char *file; // "database" (another installation's), "text" or "udf" (an older one)
+    platform::MsgAnswer answer; // to the question, should one be asked
+    QStringList expected;       // the boxes, "%1" for the output file and "%2" for the linked one
+    bool saved;
+};
+
+void PrintTo(const ExistingOutputCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ExistingOutputFile : public ImporterWindowTest,
+                           public ::testing::WithParamInterface<ExistingOutputCase>
+{
+};
+
+const QString linkRefused =
+    "The user data file was not saved: \"%1\" is a link to \"%2\", which is "
+    "not a user data file.\nChoose another output directory.";
+const QString question =
+    "The file \"%1\" is not a user data file.\nDo you want to replace it with the user data file?";
+const QString saved = "User Data File has been saved to %1";
+
+// Nothing but a user data file is replaced without the learner's Yes, and never through a link:
+// a file that stays keeps every byte, and a link stays a link.
+TEST_P(ExistingOutputFile, IsReplacedOnlyWhenItIsAUserDataFileOrTheLearnerSaysYes)
+{
+    const ExistingOutputCase &c = GetParam();
+    ASSERT_FALSE(makeTestDatabase(dir("old"), oldKey, {words(5, 3)}).isEmpty());
+    const QString out = dir("out") + "/Lexomantis.udf";
+    QString kept;
+    if (c.file == QLatin1String("database")) {
+        kept = makeTestDatabase(dir("other"), newKey, {words(4, 2)});
+    } else if (c.file == QLatin1String("udf")) {
+        kept = savePacket(dir("other") + "/older.udf", TDM::UserDataColumns(), userRows(1));
+    } else {
+        kept = dir("other") + "/notes.txt";
+        QFile notes(kept);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("my notes\n");
+    }
+    if (c.link)
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(kept).constData(), QFile::encodeName(out).constData()), 0);
+    else
+        ASSERT_TRUE(QFile::rename(kept, out));
+    const QString target = c.link ? kept : out;
+    QFile before(target);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    pickFolder(win->SelectOldDir_Btn, dir("old"));
+    pickFolder(win->UserDataOutDirSel_Btn, dir("out"));
+    answer = c.answer;
+    click(win->Export_Btn);
+
+    QStringList expected;
+    for (QString box : c.expected)
+        expected << box.replace("%1", out).replace("%2", kept);
+    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(QFileInfo(out).isSymLink(), c.link);
+    QFile after(target);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll() == bytes, !c.saved);
+
+    if (c.saved) { // it loads back on the import page
+        showPage(1);
+        chooseFile(out);
+        EXPECT_EQ(win->Import_DBGrid->model()->rowCount(), 3);
+    }
+}
+
+constexpr auto Yes = platform::MsgAnswer::Yes;
+constexpr auto No = platform::MsgAnswer::No;
+
+INSTANTIATE_TEST_SUITE_P(
+    , ExistingOutputFile,
+    ::testing::Values(
+        ExistingOutputCase{"LinkToAnotherDatabase", true, "database", Yes, {linkRefused}, false},
+        ExistingOutputCase{"LinkToATextFile", true, "text", Yes, {linkRefused}, false},
+        ExistingOutputCase{"LinkToAnOlderUserDataFile", true, "udf", No, {saved}, true},
+        ExistingOutputCase{"TextFileAnsweredNo", false, "text", No, {question}, false},
+        ExistingOutputCase{"TextFileAnsweredYes", false, "text", Yes, {question, saved}, true},
+        ExistingOutputCase{"OlderUserDataFile", false, "udf", No, {saved}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

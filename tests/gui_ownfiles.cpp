@@ -22,6 +22,14 @@
 #include <functional>
 #include <ostream>
 
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 // Every file picker of both programs given a file of a word database that the process has open:
@@ -39,7 +47,8 @@ namespace
 
 const QString oldKey = QString::fromLatin1(importer::DefaultOldDatabasePassword);
 
-enum class Target { Database, Wal, Shm, LinkToDatabase };
+// The last four are no regular files, for the pickers that read one.
+enum class Target { Database, Wal, Shm, LinkToDatabase, Fifo, Socket, Device, Folder };
 const char *targetName(Target t)
 {
     switch (t) {
@@ -51,6 +60,14 @@ const char *targetName(Target t)
         return "Shm";
     case Target::LinkToDatabase:
         return "LinkToDatabase";
+    case Target::Fifo:
+        return "Fifo";
+    case Target::Socket:
+        return "Socket";
+    case Target::Device:
+        return "Device";
+    case Target::Folder:
+        return "Folder";
     }
     return "";
 }
@@ -125,6 +142,15 @@ public:
         return QDir(dir()).filePath(sub);
     }
     QString oldDb() const { return folder(QStringLiteral("old")) + QStringLiteral("/Lexomantis.dll"); }
+    // The old installation that the importer's pickers start from: one word shown.
+    void makeOld()
+    {
+        ASSERT_FALSE(makeTestDatabase(
+                         folder(QStringLiteral("old")), oldKey,
+                         {QStringLiteral("INSERT INTO Words (Word, Length, ReverseWord, ShowCount, "
+                                         "LearnLevel) VALUES ('gamma', 5, 'ammag', 3, 'B')")})
+                         .isEmpty());
+    }
     // A folder of its own whose `name` is a symbolic link to `file`.
     QString folderLinkingTo(const QString &file, const QString &name)
     {
@@ -278,10 +304,9 @@ std::vector<OwnFileCase> allCases()
 TEST_P(OwnFilesTest, IsRefusedByNameAndTheDatabaseKeepsItsLocksAndItsContent)
 {
     const Picker &picker = *GetParam().picker;
-    ASSERT_FALSE(makeTestDatabase(folder(QStringLiteral("old")), oldKey,
-                                  {QStringLiteral("INSERT INTO Words (Word, Length, ReverseWord, ShowCount, "
-                                                  "LearnLevel) VALUES ('gamma', 5, 'ammag', 3, 'B')")})
-                     .isEmpty());
+    makeOld();
+    if (HasFatalFailure())
+        return;
     const QString live = picker.importersOwnDatabase ? oldDb() : dbPath();
     const QString key = picker.importersOwnDatabase ? oldKey : QString::fromLatin1(kTestDatabaseKey);
     const QStringList files = {live, live + QStringLiteral("-wal"), live + QStringLiteral("-shm")};
@@ -300,6 +325,8 @@ TEST_P(OwnFilesTest, IsRefusedByNameAndTheDatabaseKeepsItsLocksAndItsContent)
         file = folder(QStringLiteral("links")) + QStringLiteral("/words.txt");
         ASSERT_EQ(::symlink(QFile::encodeName(live).constData(), QFile::encodeName(file).constData()), 0);
         break;
+    default:
+        FAIL() << "not a database file";
     }
     picker.prepare(*this);
     if (HasFatalFailure())
@@ -340,4 +367,127 @@ TEST_P(OwnFilesTest, IsRefusedByNameAndTheDatabaseKeepsItsLocksAndItsContent)
 INSTANTIATE_TEST_SUITE_P(EachPickerAndFile, OwnFilesTest, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<OwnFileCase> &info) {
                              return std::string(info.param.picker->name) + targetName(info.param.target);
+                         });
+
+namespace
+{
+
+// A FIFO whose writer waits for a reader: a picker that opened it would read a line and go on
+// instead of waiting forever, so that a picker which opens it fails the test rather than hangs.
+// The writer ends with the test in any case.
+class FifoWithWriter
+{
+public:
+    explicit FifoWithWriter(const QString &path) : path(QFile::encodeName(path))
+    {
+        if (::mkfifo(this->path.constData(), 0600) != 0)
+            return;
+        writer = std::thread([this] {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr); // a reader gone is an error, not the end
+            const int fd = ::open(this->path.constData(), O_WRONLY);
+            if (fd >= 0) {
+                (void)!::write(fd, "apple\n", 6);
+                ::close(fd);
+            }
+        });
+    }
+    ~FifoWithWriter()
+    {
+        if (!writer.joinable())
+            return;
+        const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK); // lets the writer in
+        writer.join();
+        if (reader >= 0)
+            ::close(reader);
+    }
+    bool made() const { return writer.joinable(); }
+
+private:
+    QByteArray path;
+    std::thread writer;
+};
+
+bool makeSocket(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd); // the socket's name stays
+    return bound;
+}
+
+class NotARegularFile : public OwnFilesTest
+{
+};
+
+// Every picker that reads a file refuses one that is no regular file by name, before opening it.
+TEST_P(NotARegularFile, IsRefusedByNameBeforeItIsOpened)
+{
+    const Picker &picker = *GetParam().picker;
+    makeOld();
+    if (HasFatalFailure())
+        return;
+    QString file = folder(QStringLiteral("pick")) + QStringLiteral("/list.txt");
+    std::unique_ptr<FifoWithWriter> fifo;
+    QString what;
+    switch (GetParam().target) {
+    case Target::Fifo:
+        fifo = std::make_unique<FifoWithWriter>(file);
+        ASSERT_TRUE(fifo->made());
+        what = QStringLiteral("a named pipe (FIFO)");
+        break;
+    case Target::Socket:
+        ASSERT_TRUE(makeSocket(file));
+        what = QStringLiteral("a socket");
+        break;
+    case Target::Device:
+        file = QStringLiteral("/dev/null");
+        what = QStringLiteral("a device");
+        break;
+    case Target::Folder:
+        QDir().mkpath(file);
+        what = QStringLiteral("a folder");
+        break;
+    default:
+        FAIL() << "a regular file";
+    }
+    picker.prepare(*this);
+    if (HasFatalFailure())
+        return;
+    messages.clear();
+
+    const QString named = picker.pick(*this, file);
+
+    EXPECT_EQ(messages, QStringList(QStringLiteral("The file \"%1\" is %2%3")
+                                        .arg(QDir::toNativeSeparators(named), what,
+                                             QLatin1String(picker.refusal))));
+    picker.nothingDone(*this);
+}
+
+std::vector<OwnFileCase> readingCases()
+{
+    std::vector<OwnFileCase> cases;
+    for (const Picker &p : pickers)
+        if (p.name == std::string("WordListLoad") || p.name == std::string("ImporterUserDataFile"))
+            for (Target t : {Target::Fifo, Target::Socket, Target::Device, Target::Folder})
+                cases.push_back({&p, t});
+    return cases;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EachReadingPicker, NotARegularFile, ::testing::ValuesIn(readingCases()),
+                         [](const ::testing::TestParamInfo<OwnFileCase> &info) {
+                             return std::string(info.param.picker->name) +
+                                    targetName(info.param.target);
                          });

@@ -1,4 +1,5 @@
 #include "MessageBox.h"
+#include "SqlConnection.h"
 #include "TestDatabase.h"
 #include "WindowFixture.h"
 #include "uHandleIni.h"
@@ -638,6 +639,24 @@ TEST_F(WordImportTest, AStoreErrorStopsTheImportAndKeepsWhatWasImported)
     paste("last");
     import(); // a later import runs
     EXPECT_EQ(newWords(), "first\nlast");
+}
+
+TEST_F(WordImportTest, AnOverLongWordIsNamedWithItsLineAndTheWordsBeforeItStay)
+{
+    const QString longWord = QString(38, u'w');
+    paste("first\n9lives\n\n" + longWord + " a definition\nlast");
+    try {
+        dlg->Import_BtnClick();
+        FAIL() << "no error";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(),
+                  "The word \"" + longWord +
+                      "\" (line 4 of the word list) could not be "
+                      "imported: Word takes at most 32 characters; the value has 38\nThe "
+                      "words before it have been imported.");
+    }
+    EXPECT_EQ(newWords(), "first");
+    EXPECT_EQ(value("SELECT count(*) FROM Words WHERE Word IN ('first','last')"), "1");
 }
 
 // ---- the learning window's command ----
