@@ -7,12 +7,14 @@
 #include "CommonDialogs.h"
 #include "QtPrinters.h"
 #include "SqlDataSet.h"
+#include "SystemInfo.h"
 #include "uMain.h"
 #include "uRichWord.h"
 #include "uWordDM.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace
@@ -147,6 +149,16 @@ TEST_F(CardMeaningTest, ASmallerMeaningFontMovesTheRootMeaningsUpAlsoWhenTheCard
     expectInsideTheCard("smaller font");
 }
 
+namespace
+{
+// Lines break at blanks, which they drop, and between Chinese characters, which have none.
+QString withoutBlanks(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    return text.remove(blanks);
+}
+} // namespace
+
 // The card of a first run with the settings file that ships beside the program.
 class FirstRunCard : public CardMeaningTest
 {
@@ -176,17 +188,18 @@ protected:
             << "card height " << card.height();
         EXPECT_EQ(lines.size(), label->sizeHint());
         EXPECT_GE(label->font().pointSize(), MinMeaningsPointSize);
-        const QString meaning = label->property(MeaningsCaptionProperty).toString().simplified();
-        QString shown = label->text().simplified();
+        const QString caption = label->property(MeaningsCaptionProperty).toString();
+        const QString meaning = withoutBlanks(caption);
+        QString shown = withoutBlanks(label->text());
         if (whole) {
-            EXPECT_EQ(shown, meaning);
+            EXPECT_EQ(shown, meaning) << label->text().toStdString();
             return;
         }
-        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << label->text().toStdString();
         shown.chop(1);
-        EXPECT_TRUE(meaning.startsWith(shown.trimmed())) << shown.toStdString();
+        EXPECT_TRUE(meaning.startsWith(shown)) << label->text().toStdString();
         EXPECT_EQ(label->font().pointSize(), MinMeaningsPointSize);
-        EXPECT_EQ(label->toolTip().simplified(), meaning);
+        EXPECT_EQ(label->toolTip().simplified(), caption.simplified());
     }
 };
 
@@ -195,6 +208,8 @@ struct FirstRunMeaningCase {
     QSize screen;
     QString meaning;
     bool whole;
+    // A first run on a Simplified Chinese system shows the meaning in Chinese.
+    bool chinese = false;
 };
 
 class FirstRunMeaning : public FirstRunCard,
@@ -205,9 +220,13 @@ class FirstRunMeaning : public FirstRunCard,
 TEST_P(FirstRunMeaning, LiesInsideTheCard)
 {
     const FirstRunMeaningCase &c = GetParam();
-    extraSql << QStringLiteral("UPDATE Words SET EnglishMeanings = '%1' WHERE Word = 'circumspect'")
-                    .arg(c.meaning);
+    extraSql << QStringLiteral("UPDATE Words SET %1 = '%2' WHERE Word = 'circumspect'")
+                    .arg(QLatin1String(c.chinese ? "NativeMeanings" : "EnglishMeanings"),
+                         c.meaning);
+    if (c.chinese)
+        platform::setSystemDefaultLangIdOverride(2052);
     startFirstRun(c.screen);
+    ASSERT_EQ(win->UseNativeDefinition_Chk->isChecked(), c.chinese);
     show(QStringLiteral("circumspect"));
     expectWithinTheCard(c.whole);
 }
@@ -220,6 +239,15 @@ const QString kTwoLines = QStringLiteral("a particular part or feature of a situ
 // No blank in its first half, and a run longer than the card's width at the shipped size.
 const QString kSingleLongLine =
     QStringLiteral("the-non-transferable-right-of-possession-held-by-a-carrier until delivery");
+// 62 characters without a blank.
+const QString kChinese =
+    QStringLiteral("谨慎的，小心的，慎重的；在做事或说话之前总是仔细地考虑各种可能出现的"
+                   "情况和后果，以免发生危险或者犯下错误，从来不会轻率行事。");
+// A run of 148 letters, wider than the card even at the smallest size.
+const QString kLongRun =
+    QStringLiteral("a made-up name of 148 letters: ") +
+    QStringLiteral("pneumonoultramicroscopicsilicovolcanoconiosis").repeated(3) +
+    QStringLiteral("pneumonoultra");
 const QSize kFirstRun1024{1024, 768};
 const QSize kFirstRun1280{1280, 1024};
 } // namespace
@@ -231,10 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
         FirstRunMeaningCase{"TwoLinesOn1024x768", kFirstRun1024, kTwoLines, true},
         FirstRunMeaningCase{"SingleLongLineOn1024x768", kFirstRun1024, kSingleLongLine, true},
         FirstRunMeaningCase{"Characters255On1024x768", kFirstRun1024, kVeryLong, false},
+        FirstRunMeaningCase{"ChineseWithoutBlanksOn1024x768", kFirstRun1024, kChinese, true, true},
+        FirstRunMeaningCase{"RunOf148LettersOn1024x768", kFirstRun1024, kLongRun, false},
         FirstRunMeaningCase{"OneShortLineOn1280x1024", kFirstRun1280, kShortLine, true},
         FirstRunMeaningCase{"TwoLinesOn1280x1024", kFirstRun1280, kTwoLines, true},
         FirstRunMeaningCase{"SingleLongLineOn1280x1024", kFirstRun1280, kSingleLongLine, true},
-        FirstRunMeaningCase{"Characters255On1280x1024", kFirstRun1280, kVeryLong, true}),
+        FirstRunMeaningCase{"Characters255On1280x1024", kFirstRun1280, kVeryLong, true},
+        FirstRunMeaningCase{"ChineseWithoutBlanksOn1280x1024", kFirstRun1280, kChinese, true, true},
+        FirstRunMeaningCase{"RunOf148LettersOn1280x1024", kFirstRun1280, kLongRun, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ScreenCase {

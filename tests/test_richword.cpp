@@ -164,6 +164,28 @@ TEST(BreakLineInMiddle, TurnsTheLastBlankOfTheFirstHalfIntoCr)
         EXPECT_EQ(BreakLineInMiddle(text), broken) << text.toStdString();
 }
 
+TEST(BreakLinesToWidth, BreaksAtBlanksAndBetweenChineseOrJapaneseCharacters)
+{
+    const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans"), 10));
+    struct Case {
+        QString text;
+        QString widest; // the line width is this text's
+        QString broken;
+    };
+    const Case cases[] = {
+        {"aaa bbb", "aaa", "aaa\rbbb"},
+        {"well-known fact", "well-", "well-known\rfact"}, // a hyphen is no place to break here
+        {QString::fromUtf8("谨慎的小心的"), QString::fromUtf8("谨慎的"),
+         QString::fromUtf8("谨慎的\r小心的")},
+        // A closing mark never starts a line.
+        {QString::fromUtf8("ですね。"), QString::fromUtf8("ですね"),
+         QString::fromUtf8("です\rね。")},
+    };
+    for (const auto &[text, widest, broken] : cases)
+        EXPECT_EQ(BreakLinesToWidth(text, metrics, metrics.horizontalAdvance(widest)), broken)
+            << text.toStdString();
+}
+
 TEST(ShowRichWord, DrawsUnbelievableInColouredPiecesWithDots)
 {
     Card card(0, 700);
@@ -334,7 +356,8 @@ TEST(ShowRichWord, ChoosesTheMeaningByLanguage)
 TEST(ShowRichWord, BreaksAMeaningWiderThanTheCard)
 {
     // Where both halves fit, the meaning is broken once, at the last blank of its first half.
-    const int halfWidth = QLabel().fontMetrics().horizontalAdvance(QStringLiteral("without proof or evidence"));
+    const int halfWidth =
+        QLabel().fontMetrics().horizontalAdvance(QStringLiteral("without proof or evidence"));
     Card wide(0, halfWidth + 20);
     TRichWord rich = makeWord("word", {});
     rich.EnglishMeanings = "to hold as true without proof or evidence";
@@ -350,19 +373,25 @@ TEST(ShowRichWord, BreaksAMeaningWiderThanTheCard)
     EXPECT_EQ(card.meanings->text(), "incomprehensibilities\nand more");
     EXPECT_LE(card.meanings->width(), 150);
 
-    // A single word wider than the card stays whole, never left of 5.
+    // A single word wider than the card even at the smallest size is cut with an ellipsis,
+    // 5 pixels clear of each side.
     rich.EnglishMeanings = "pneumonoultramicroscopicsilicovolcanoconiosis";
     card.show(rich, startFormat());
-    EXPECT_EQ(card.meanings->text(), rich.EnglishMeanings);
-    EXPECT_EQ(card.meanings->x(), 5);
+    const QString shown = card.meanings->text();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(rich.EnglishMeanings.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_EQ(card.meanings->font().pointSize(), MinMeaningsPointSize);
+    EXPECT_GE(card.meanings->x(), 5);
+    EXPECT_LE(card.meanings->x() + card.meanings->width(), 150 - 5);
 }
 
 TEST(ShowRichWord, BreaksALongMeaningIntoAsManyLinesAsTheCardNeeds)
 {
     Card card(0, 150);
     TRichWord rich = makeWord("word", {});
-    rich.EnglishMeanings = "to take someone away illegally by force or by deception, especially in order to "
-                           "demand money for their return";
+    rich.EnglishMeanings =
+        "to take someone away illegally by force or by deception, especially in order to "
+        "demand money for their return";
     card.show(rich, startFormat());
     const QStringList lines = card.meanings->text().split(u'\n');
     EXPECT_GT(lines.size(), 2);

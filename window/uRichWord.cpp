@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStringEncoder>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,55 @@ qsizetype AnsiLength(const QString &text)
             length += 2;
     }
     return length;
+}
+
+bool IsChineseOrJapanese(char32_t c)
+{
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the character just before or just at pos is Chinese or Japanese.
+bool BesideChineseOrJapanese(const QString &text, qsizetype pos)
+{
+    if (pos > 0) {
+        qsizetype start = pos - 1;
+        if (start > 0 && text.at(start).isLowSurrogate() && text.at(start - 1).isHighSurrogate())
+            --start;
+        if (IsChineseOrJapanese(QStringView(text).mid(start, pos - start).toUcs4().value(0)))
+            return true;
+    }
+    if (pos < text.size()) {
+        const qsizetype length = text.at(pos).isHighSurrogate() && pos + 1 < text.size() ? 2 : 1;
+        if (IsChineseOrJapanese(QStringView(text).mid(pos, length).toUcs4().value(0)))
+            return true;
+    }
+    return false;
+}
+
+// A text without blanks cut where its lines may break: Chinese and Japanese text between
+// characters as the line-breaking rules allow; other scripts (a hyphen too) stay whole.
+QStringList SplitAtCharacterBreaks(const QString &word)
+{
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, word);
+    qsizetype start = 0;
+    for (qsizetype pos = finder.toNextBoundary(); pos > 0 && pos < word.size();
+         pos = finder.toNextBoundary()) {
+        if (BesideChineseOrJapanese(word, pos)) {
+            pieces.append(word.mid(start, pos - start));
+            start = pos;
+        }
+    }
+    pieces.append(word.mid(start));
+    return pieces;
 }
 
 // Works on its own copies of the word and the format.
@@ -244,12 +294,16 @@ QString BreakLinesToWidth(const QString &text, const QFontMetrics &metrics, int 
     for (const QString &given : text.split(QLatin1Char('\r'))) {
         QString line;
         for (const QString &word : given.split(QLatin1Char(' '))) {
-            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
-                lines.append(line);
-                line = word;
-            } else {
-                line = longer;
+            QString joint = QStringLiteral(" ");
+            for (const QString &piece : SplitAtCharacterBreaks(word)) {
+                const QString longer = line.isEmpty() ? piece : line + joint + piece;
+                if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                    lines.append(line);
+                    line = piece;
+                } else {
+                    line = longer;
+                }
+                joint.clear();
             }
         }
         lines.append(line);
@@ -337,8 +391,18 @@ void LayOutMeanings(QLabel *meaningsLabel, int L, int W)
     QStringList lines = meaningsLabel->text().split(QLatin1Char('\n'));
     while (meaningsLabel->height() > room && lines.size() > 1) {
         const QString dropped = lines.takeLast();
-        lines.last() = metrics.elidedText(lines.last() + QLatin1Char(' ') + dropped, Qt::ElideRight,
-                                          lineWidth);
+        // A break between Chinese characters took no blank away.
+        const QString joint = BesideChineseOrJapanese(lines.last() + dropped, lines.last().size())
+                                  ? QString()
+                                  : QStringLiteral(" ");
+        lines.last() =
+            metrics.elidedText(lines.last() + joint + dropped, Qt::ElideRight, lineWidth);
+        SetAutoSizedText(meaningsLabel, lines.join(QLatin1Char('\r')));
+    }
+    // A run that has no place to break and is wider than the card even at the smallest size.
+    if (meaningsLabel->width() > lineWidth) {
+        for (QString &line : lines)
+            line = metrics.elidedText(line, Qt::ElideRight, lineWidth);
         SetAutoSizedText(meaningsLabel, lines.join(QLatin1Char('\r')));
     }
     MoveLeft(meaningsLabel, std::max(5, L + W / 2 - meaningsLabel->width() / 2));

@@ -64,10 +64,11 @@ constexpr const char *MeaningsCaptionProperty = "meaningsCaption";
 constexpr int MinMeaningsPointSize = 9;
 constexpr int CardBottomMargin = 5;
 // Fits the meaning under the word (whose left is L and width W), 5 pixels clear of each side:
-// broken in the middle where one line is too wide, at blanks where the halves still are, in a
-// smaller font step by step where its lines are still too wide or run below the card, and at the
-// smallest size cut to the lines that end inside the card. The caller gives the label its own
-// font first.
+// broken in the middle where one line is too wide, at blanks (and between Chinese or Japanese
+// characters) where the halves still are, in a smaller font step by step where its lines are
+// still too wide or run below the card, and at the smallest size cut to the lines that end inside
+// the card, a line still too wide ending in an ellipsis at the card's side. The caller gives the
+// label its own font first.
 void LayOutMeanings(QLabel *meaningsLabel, int L, int W);
 
 // Not found: before and found empty, after the whole text.
@@ -82,5 +83,6 @@ QString MakeFontTag(const QString &text, const QString &face, int size, TColor c
                     TFontStyles styles);
 // Turns the last blank in the first half (length counted as in the system code page) into a CR.
 QString BreakLineInMiddle(const QString &text);
-// Breaks at blanks (lines joined by CR) so that each line fits the width where its words allow.
+// Breaks at blanks, and between Chinese or Japanese characters where the line-breaking rules
+// allow (lines joined by CR), so that each line fits the width where its text allows.
 QString BreakLinesToWidth(const QString &text, const QFontMetrics &metrics, int width);
