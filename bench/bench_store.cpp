@@ -409,14 +409,25 @@ void Store_StepAndPost(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * StepCount);
 }
 
-const char *const PlainShowCountPost = "UPDATE Words SET \"ShowCount\"=? WHERE rowid=?";
+// A row is written only while it still holds the word read, as the store's sets do.
+const char *const PlainShowCountPost =
+    "UPDATE Words SET \"ShowCount\"=? WHERE rowid=? AND \"Word\" IS ?";
 const char *const PlainShowCountIncrement =
-    "UPDATE Words SET \"ShowCount\"=ifnull(\"ShowCount\",0)+? WHERE rowid=?";
+    "UPDATE Words SET \"ShowCount\"=ifnull(\"ShowCount\",0)+? WHERE rowid=? AND \"Word\" IS ?";
+
+void bindText(sqlite3_stmt *stmt, int index, const Cell &cell)
+{
+    if (const auto *text = std::get_if<std::string>(&cell))
+        sqlite3_bind_text(stmt, index, text->data(), int(text->size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_null(stmt, index);
+}
 
 void Plain_StepAndPost(benchmark::State &state)
 {
     Rows rows;
-    Plain::readAll(PlainDb.prepared("SELECT ShowCount, rowid FROM Words ORDER BY Word"), rows);
+    Plain::readAll(PlainDb.prepared("SELECT ShowCount, rowid, Word FROM Words ORDER BY Word"),
+                   rows);
     for (auto _ : state) {
         for (int i = 0; i < StepCount; ++i) {
             auto &row = rows[size_t(i)];
@@ -424,6 +435,7 @@ void Plain_StepAndPost(benchmark::State &state)
             sqlite3_stmt *stmt = PlainDb.prepared(PlainShowCountPost);
             sqlite3_bind_int64(stmt, 1, count);
             sqlite3_bind_int64(stmt, 2, std::get<qint64>(row[1]));
+            bindText(stmt, 3, row[2]);
             check(PlainDb.db, sqlite3_step(stmt), "update");
             row[0] = count;
         }
@@ -672,8 +684,9 @@ void Plain_ShowWord(benchmark::State &state)
         sqlite3_stmt *names = PlainDb.prepared("SELECT * FROM Words LIMIT 0");
         for (int c = 0; c < sqlite3_column_count(names); ++c)
             reread += std::string(c > 0 ? "," : "") + "Words.\"" + sqlite3_column_name(names, c) + '"';
-        reread += " FROM Words WHERE Words.rowid=?";
+        reread += " FROM Words WHERE Words.rowid=? AND Words.\"Word\" IS ?";
     }
+    const int wordIndex = columnIndex("Word");
     auto text = [](const Cell &cell) {
         const auto *value = std::get_if<std::string>(&cell);
         return value ? *value : std::string();
@@ -687,9 +700,11 @@ void Plain_ShowWord(benchmark::State &state)
         sqlite3_stmt *post = PlainDb.prepared(PlainShowCountIncrement);
         sqlite3_bind_int64(post, 1, 1);
         sqlite3_bind_int64(post, 2, rowid);
+        bindText(post, 3, row[size_t(wordIndex)]);
         check(PlainDb.db, sqlite3_step(post), "update");
         sqlite3_stmt *read = PlainDb.prepared(reread);
         sqlite3_bind_int64(read, 1, rowid);
+        bindText(read, 2, row[size_t(wordIndex)]);
         if (sqlite3_step(read) == SQLITE_ROW)
             Plain::copyRow(read, row);
         sqlite3_reset(read);

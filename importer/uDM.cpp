@@ -96,6 +96,8 @@ TDM::TDM(QObject *parent)
                                  "NativeMeanings,MemoryHelp from Words where ShowCount>0"));
     New_Q->setObjectName(QStringLiteral("New_Q"));
     New_Q->setConnection(New_Conn);
+    // The learning program's word, not one another program put in its place meanwhile.
+    New_Q->setRowIdentity(QStringLiteral("Words"), QStringLiteral("Word"));
     New_Q->setSql(QStringLiteral("Select Word, LearnLevel,ShowCount,EnglishMeanings,"
                                  "NativeMeanings,MemoryHelp,IsChanged,Length,ReverseWord "
                                  "from Words"));

@@ -73,8 +73,9 @@ private:
 
 // A query over one statement with a static cursor: opening runs the statement and holds its
 // rows. Rows of a single-table SELECT can be edited and appended; posts go to the database at
-// once, rows identified by rowid. The definitions are in one file per concern, named in the
-// sections below; SqlDataSetShared.h holds what those files share.
+// once, rows identified by rowid (and by the value of setRowIdentity's column). The definitions
+// are in one file per concern, named in the sections below; SqlDataSetShared.h holds what those
+// files share.
 class SqlDataSet : public QObject
 {
     Q_OBJECT
@@ -156,6 +157,11 @@ public:
     bool refreshRecord(); // reads the row again
     // Adds `amount` to the stored value in the database itself, then reads the row again.
     bool incrementField(const QString &name, qint64 amount = 1);
+    // A row of `table` is the one read only while its `column` still holds the value read (as
+    // the column compares): a post, a count and a re-read find the row by its rowid and that
+    // value, so a row another program deleted and replaced under the same rowid is gone and
+    // never written. Without it, or for the rows of another table, the rowid alone finds them.
+    void setRowIdentity(const QString &table, const QString &column);
 
     // --- fields and values (SqlDataSetFields.cpp; setFieldValue in SqlDataSetEdit.cpp) ---
     int fieldCount() const { return m_fields.size(); }
@@ -295,6 +301,12 @@ private:
 
     // SqlDataSetRefresh.cpp
     void checkStoredRow(const char *what); // open, posted, writable, on a row
+    // The field holding the row identity's column; -1 when the set's table has none. Throws
+    // when the statement leaves that column out: its rows could not be told from others.
+    int identityField(const char *what) const;
+    // " AND <column> IS <placeholder>" for that field, "" for -1.
+    QString identityCondition(int field, QStringView qualifier, QStringView placeholder) const;
+    QString m_identityTable, m_identityColumn;
     QString m_refreshSql; // reads the current row again; made for the opening m_refreshSession
     quint64 m_refreshSession = 0;
 

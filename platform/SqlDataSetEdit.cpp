@@ -158,20 +158,23 @@ void SqlDataSet::post()
         newRow.values = m_buffer;
     } else if (!changed.isEmpty()) {
         const qint64 rowid = m_rows.rowid(m_visible.at(m_cur));
+        const int identity = identityField("post");
         // Built in one string: a shown word posts its count at every show.
         QString sql;
-        sql.reserve(table.size() + 32 + changed.size() * 24);
+        sql.reserve(table.size() + 64 + changed.size() * 24);
         sql.append(u"UPDATE ").append(table).append(u" SET ");
         for (int k = 0; k < changed.size(); ++k) {
             if (k > 0)
                 sql.append(u',');
             sql.append(quoteName(m_fields.at(changed[k]).origin)).append(u"=?");
         }
-        sql.append(u" WHERE rowid=?");
+        sql.append(u" WHERE rowid=?").append(identityCondition(identity, {}, u"?"));
         SqlStatement stmt(*m_connection, sql);
         for (int k = 0; k < changed.size(); ++k)
             stmt.bind(k + 1, m_buffer.at(changed[k]));
         stmt.bind(int(changed.size()) + 1, rowid);
+        if (identity >= 0)
+            stmt.bind(int(changed.size()) + 2, storedValue(identity));
         stmt.step();
         if (sqlite3_changes(m_connection->handle()) == 0)
             throw SqlError(QStringLiteral("Row cannot be located for updating; it may have been "

@@ -9,6 +9,7 @@ namespace
 {
 
 inline const QString hiddenRowId = QStringLiteral("lexo_hidden_rowid__");
+inline const QString hiddenIdentity = QStringLiteral("lexo_hidden_identity__");
 
 inline QString unquoteName(const QString &name)
 {

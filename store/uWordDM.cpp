@@ -145,6 +145,8 @@ SqlDataSet *TWord_DM::makeQuery(const QString &name, const QStringList &sql)
     auto *query = new SqlDataSet(this);
     query->setObjectName(name);
     query->setConnection(Connection);
+    // Another program may delete a word and insert another that takes its rowid.
+    query->setRowIdentity(QStringLiteral("Words"), QStringLiteral("Word"));
     if (!sql.isEmpty())
         query->setSql(sql);
     return query;

@@ -3,6 +3,7 @@
 // A shown word counts from its stored count and shows its stored level.
 #include "WindowFixture.h"
 
+#include "DataBindings.h"
 #include "DataPacket.h"
 #include "FocusFrame.h"
 #include "MemoryTable.h"
@@ -14,6 +15,7 @@
 #include "uMain.h"
 #include "uWordDM.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QRegularExpression>
 #include <QTest>
@@ -153,3 +155,90 @@ TEST_F(SharedWordsTest, AWordDeletedElsewhereIsShownAsReadAndCountsNothing)
     ASSERT_EQ(win->GetCurrentWord(), kAfter);
     EXPECT_EQ(wordValue(kAfter, QStringLiteral("ShowCount")).toInt(), 1);
 }
+
+namespace
+{
+
+// A change the learner makes to the word on the card.
+struct LearnerWrite {
+    const char *name;
+    void (*give)(TMain_Frm &win);
+};
+
+class ReplacedWordTest : public WindowFixture, public ::testing::WithParamInterface<LearnerWrite>
+{
+};
+
+} // namespace
+
+TEST_P(ReplacedWordTest, GetsNoneOfTheOldWordsWrites)
+{
+    const QString last = QStringLiteral("volunteer"), beforeLast = QStringLiteral("voluntary");
+    const QString replacement = QStringLiteral("vortex");
+    startShownOn(beforeLast);
+    typeKey(Qt::Key_PageDown);
+    ASSERT_EQ(win->GetCurrentWord(), last);
+    const QVariant rowid = wordValue(last, QStringLiteral("rowid"));
+    // The last row deleted, the engine gives the next new row its rowid.
+    runPeer(dbPath(), QString::fromLatin1(kTestDatabaseKey),
+            {QStringLiteral("DELETE FROM Words WHERE Word='%1'").arg(last),
+             QStringLiteral(
+                 "INSERT INTO Words(Word, EnglishMeanings, LearnLevel, ShowCount, IsChanged) "
+                 "VALUES ('%1', 'a whirling mass', 'C', 5, 0)")
+                 .arg(replacement)});
+    ASSERT_EQ(wordValue(replacement, QStringLiteral("rowid")), rowid);
+    const auto storedReplacement = [&] {
+        return wordValue(replacement,
+                         QStringLiteral("LearnLevel||ShowCount||IsChanged||EnglishMeanings"))
+            .toString();
+    };
+    const QString asInserted = storedReplacement();
+
+    // Stepping away and back counts nothing and shows the word as read.
+    typeKey(Qt::Key_PageUp);
+    typeKey(Qt::Key_PageDown);
+    ASSERT_EQ(win->GetCurrentWord(), last);
+    EXPECT_EQ(win->ShowCount_DBText->text(), QStringLiteral("1"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(storedReplacement(), asInserted);
+
+    // The change is refused with the message, once: shown by the window, or by the program's
+    // handler of what an event leaves unhandled.
+    try {
+        GetParam().give(*win);
+    } catch (const std::exception &e) {
+        messages << QString::fromUtf8(e.what());
+    }
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("Row cannot be located")))
+        << messages.front().toStdString();
+    EXPECT_EQ(storedReplacement(), asInserted);
+
+    // Nor does closing the window, which posts what is pending.
+    stop();
+    EXPECT_EQ(storedReplacement(), asInserted);
+    EXPECT_EQ(
+        dbValue(QStringLiteral("SELECT count(*) FROM Words WHERE Word='%1'").arg(last)).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ReplacedWordTest,
+    ::testing::Values(LearnerWrite{"KeypadGrade",
+                                   [](TMain_Frm &) {
+                                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_2,
+                                                       Qt::KeypadModifier);
+                                   }},
+                      LearnerWrite{"DefinitionPostedOnTheEditPage",
+                                   [](TMain_Frm &win) {
+                                       win.Word_PC->setCurrentWidget(win.Edit_TS);
+                                       win.EnglishMeanings_DBEdit->setFocus();
+                                       win.EnglishMeanings_DBEdit->selectAll();
+                                       QTest::keyClicks(QApplication::focusWidget(),
+                                                        QStringLiteral("edited"));
+                                       auto *nav = win.findChild<DataNavigator *>(
+                                           QStringLiteral("Edit_Navigator"));
+                                       ASSERT_NE(nav, nullptr);
+                                       QTest::mouseClick(nav->button(DataNavigator::Post),
+                                                         Qt::LeftButton);
+                                   }}),
+    [](const auto &info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -50,9 +51,15 @@ struct Message {
 class RecordingHost : public importer::ImporterHost
 {
 public:
-    void ShowImportCount(const QString &text) override { counts.append(text); }
+    void ShowImportCount(const QString &text) override
+    {
+        counts.append(text);
+        if (onCount)
+            onCount(text);
+    }
     QWidget *HostWindow() override { return nullptr; }
     QStringList counts;
+    std::function<void(const QString &)> onCount; // between two rows of an import
 };
 
 class ImporterDMTest : public ::testing::Test
@@ -385,6 +392,38 @@ TEST_F(ImporterDMTest, ARowThatCannotBePostedEndsTheImportKeepingTheRowsBeforeIt
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(value("new", "SELECT group_concat(ShowCount, ',') FROM Words").toString(), "1,0,0");
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ImporterDMTest, AWordReplacedElsewhereUnderItsRowidDuringTheImportIsNotWritten)
+{
+    makeDb("new", newKey, {word("abduct", "C", 0), word("benign", "C", 0)});
+    loadRows({{"abduct", "A", 1, QVariant(), QVariant(), QVariant()},
+              {"benign", "A", 2, QVariant(), QVariant(), "note"}});
+    const QString rowid = value("new", "SELECT rowid FROM Words WHERE Word='benign'").toString();
+    host.onCount = [&](const QString &count) {
+        if (count == "1  abduct") {
+            EXPECT_EQ(executeSql(db("new"), newKey,
+                                 "DELETE FROM Words WHERE Word='benign'; INSERT INTO Words(rowid, "
+                                 "Word, LearnLevel, ShowCount) VALUES (" +
+                                     rowid + ", 'vortex', 'C', 5)"),
+                      QString());
+        }
+    };
+    try {
+        dm->ImportUserData(dir("new"), {true, true, false, false, true});
+        FAIL() << "no error";
+    } catch (const SqlError &e) {
+        EXPECT_TRUE(e.message().startsWith("The word \"benign\" (row 2 of the user data file) "
+                                           "could not be imported: Row cannot be located"))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(value("new", "SELECT LearnLevel || ShowCount || ifnull(MemoryHelp, '-') FROM Words "
+                           "WHERE Word='vortex'")
+                  .toString(),
+              "C5-");
+    EXPECT_EQ(
+        value("new", "SELECT LearnLevel || ShowCount FROM Words WHERE Word='abduct'").toString(),
+        "A1");
 }
 
 namespace

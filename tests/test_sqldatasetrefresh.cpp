@@ -152,3 +152,123 @@ TEST_F(RowsWrittenElsewhere, ARowDeletedElsewhereStaysAsReadAndNothingIsWritten)
     EXPECT_EQ(stored(QStringLiteral("count(*)")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT sum(ShowCount) FROM Words")).toInt(), 4);
 }
+
+namespace
+{
+
+// A write to the current row; whether it reports the row written.
+struct StoredRowWrite {
+    const char *name;
+    bool (*run)(SqlDataSet &set);
+};
+
+// What another connection puts under banana's rowid after deleting it.
+struct Replacement {
+    const char *name;
+    const char *word;
+    bool sameWord; // the word read, written anew: still the row the set read
+};
+
+const Shape kShapes[] = {
+    {"AllColumns", "Select * from Words order by Word"},
+    {"SomeColumns", "select Memo, ShowCount, Word, LearnLevel from Words W order by Word"},
+    {"WithAnExpression", "Select Word, LearnLevel, ShowCount, Memo, length(Memo) AS MemoLength "
+                         "from Words order by Word"}};
+
+class ReplacedRow
+    : public RowsWrittenElsewhere,
+      public ::testing::WithParamInterface<std::tuple<StoredRowWrite, Replacement, Shape>>
+{
+protected:
+    QVariant storedRow(qint64 rowid)
+    {
+        return scalar(QStringLiteral("SELECT quote(Word)||quote(LearnLevel)||quote(ShowCount)||"
+                                     "quote(IsChanged)||quote(Memo) FROM Words WHERE rowid=%1")
+                          .arg(rowid));
+    }
+};
+
+} // namespace
+
+TEST_P(ReplacedRow, IsWrittenOnlyWhileItIsStillTheWordRead)
+{
+    const auto &[write, replacement, shape] = GetParam();
+    set.setRowIdentity(QStringLiteral("Words"), QStringLiteral("Word"));
+    openOnBanana(QString::fromLatin1(shape.sql));
+    const qint64 rowid =
+        scalar(QStringLiteral("SELECT rowid FROM Words WHERE Word='banana'")).toLongLong();
+    other.execute(QStringLiteral("DELETE FROM Words WHERE rowid=%1").arg(rowid));
+    other.execute(QStringLiteral("INSERT INTO Words(rowid, Word, LearnLevel, ShowCount, IsChanged, "
+                                 "Memo) VALUES (%1, '%2', 'C', 7, 0, 'replacement')")
+                      .arg(rowid)
+                      .arg(QLatin1String(replacement.word)));
+    const QVariant before = storedRow(rowid);
+
+    EXPECT_EQ(write.run(set), replacement.sameWord);
+
+    EXPECT_EQ(set.state(), DataSetState::Browse);
+    if (replacement.sameWord) {
+        // Written, or read again: the set shows the row as stored.
+        EXPECT_NE(set.asString(QStringLiteral("Memo")), QStringLiteral("long"));
+        EXPECT_EQ(
+            set.asString(QStringLiteral("LearnLevel")) + set.asString(QStringLiteral("Memo")),
+            scalar(QStringLiteral("SELECT LearnLevel||Memo FROM Words WHERE rowid=%1").arg(rowid))
+                .toString());
+    } else {
+        EXPECT_EQ(storedRow(rowid), before);
+        // Shown as it was read.
+        EXPECT_EQ(set.asString(QStringLiteral("Word")), QStringLiteral("banana"));
+        EXPECT_EQ(set.asString(QStringLiteral("Memo")), QStringLiteral("long"));
+        EXPECT_EQ(set.asInteger(QStringLiteral("ShowCount")), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ShowCount||Memo) FROM Words WHERE Word "
+                                    "IN ('apple', 'cherry')"))
+                  .toString(),
+              QStringLiteral("3sweet")); // cherry's NULL note drops it from the list
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ReplacedRow,
+    ::testing::Combine(
+        ::testing::Values(
+            StoredRowWrite{"Post",
+                           [](SqlDataSet &set) {
+                               set.edit();
+                               set.setValue(QStringLiteral("Memo"), QStringLiteral("noted"));
+                               set.setValue(QStringLiteral("LearnLevel"), QStringLiteral("B"));
+                               try {
+                                   set.post();
+                               } catch (const SqlError &e) {
+                                   EXPECT_TRUE(e.message().startsWith(
+                                       QStringLiteral("Row cannot be located for updating")))
+                                       << e.message().toStdString();
+                                   EXPECT_EQ(set.state(), DataSetState::Edit);
+                                   set.cancel();
+                                   return false;
+                               }
+                               return true;
+                           }},
+            StoredRowWrite{
+                "Count",
+                [](SqlDataSet &set) { return set.incrementField(QStringLiteral("ShowCount")); }},
+            StoredRowWrite{"Reread", [](SqlDataSet &set) { return set.refreshRecord(); }}),
+        ::testing::Values(Replacement{"AnotherWord", "kiwi", false},
+                          Replacement{"TheSameWordInCapitalsAndPadded", "BANANA  ", true}),
+        ::testing::ValuesIn(kShapes)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + '_' + std::get<1>(info.param).name +
+               '_' + std::get<2>(info.param).name;
+    });
+
+TEST_F(RowsWrittenElsewhere, ASetThatLeavesOutItsRowIdentityWritesNothing)
+{
+    set.setRowIdentity(QStringLiteral("Words"), QStringLiteral("Word"));
+    set.setSql(QStringLiteral("Select ShowCount, Memo from Words where Memo='long'"));
+    set.open();
+    EXPECT_THROW(set.incrementField(QStringLiteral("ShowCount")), SqlError);
+    EXPECT_THROW(set.refreshRecord(), SqlError);
+    set.edit();
+    set.setValue(QStringLiteral("Memo"), QStringLiteral("noted"));
+    EXPECT_THROW(set.post(), SqlError);
+    EXPECT_EQ(stored(QStringLiteral("ShowCount||Memo")).toString(), QStringLiteral("0long"));
+}
