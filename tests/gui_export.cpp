@@ -150,6 +150,36 @@ TEST_F(ExportTest, EachExportAppendsOneEntryPerRowAndReturnsToTheCardWord)
     EXPECT_EQ(win->OutPourtCounter_Lab->text(), QStringLiteral("4"));
 }
 
+TEST_F(ExportTest, LargeSetFillsTheBoxInFewPiecesWithOneEntryPerRow)
+{
+    const int words = 3000;
+    extraSql << QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                    "INSERT INTO Words (Word, Length, ReverseWord, EnglishMeanings) "
+                    "SELECT printf('w%04d', i), 5, printf('%04dw', i), 'meaning ' || i FROM n")
+                    .arg(words);
+    startOnExportPage(kByWord);
+    typePattern({QStringLiteral("Word  EnglishDefinition")});
+    win->Export_Memo->setPlainText(QStringLiteral("my notes"));
+    int pieces = 0;
+    QObject::connect(win->Export_Memo->document(), &QTextDocument::contentsChange, win.get(),
+                     [&] { ++pieces; });
+
+    clickExport();
+
+    QStringList entries = {QStringLiteral("my notes"), L("apple") + "  a round fruit",
+                           L("banana") + "  a long fruit", L("cherry") + "  a small fruit",
+                           "incomprehensibility  not understood"};
+    for (int i = 1; i <= words; ++i)
+        entries << L(qPrintable(QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0')))) +
+                       "  meaning " + QString::number(i);
+    EXPECT_EQ(memoLines(), entries + QStringList{QString()});
+    EXPECT_EQ(win->OutPourtCounter_Lab->text(), QString::number(words + 4));
+    // Not a piece per row, which takes minutes for a large set.
+    EXPECT_GE(pieces, 1);
+    EXPECT_LT(pieces, words / 10);
+}
+
 TEST_F(ExportTest, ChangedRowsMarkerSelectsOnlyInItsExactCase)
 {
     startOnExportPage(kByReverseWord);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -208,19 +209,29 @@ TEST_F(ProgressTest, TheButtonAndTheJumpBoxWordChooseTheQuestionsAndTheAnswersTh
     }
 }
 
-TEST_F(ProgressTest, ProgressCaptionCountsTheRowsWithTheHourglassThenTheCaptionComesBack)
+TEST_F(ProgressTest, ProgressCaptionCountsUpToTheLastRowInFewChangesWithTheHourglassThenComesBack)
 {
     startOnSettingsPage();
     CaptionWatch watch(win.get());
     answers = {true};
     QTest::mouseClick(win->ClearWordLevel_Btn, Qt::LeftButton);
 
-    QStringList expected;
-    for (int i = 1; i <= kWords; ++i)
-        expected << QStringLiteral("Lexomantis Has Processed %1 Words").arg(i);
-    expected << QStringLiteral("Lexomantis 3.0 ");
-    EXPECT_EQ(watch.captions(), expected);
-    for (int i = 0; i < kWords; ++i) {
+    // Not one change per row, which floods the window manager: the first row, the last, and
+    // rising counts between.
+    const QStringList captions = watch.captions();
+    ASSERT_GE(captions.size(), 3);
+    EXPECT_LT(captions.size(), kWords / 5);
+    EXPECT_EQ(captions.first(), QStringLiteral("Lexomantis Has Processed 1 Words"));
+    EXPECT_EQ(captions.at(captions.size() - 2),
+              QStringLiteral("Lexomantis Has Processed %1 Words").arg(kWords));
+    EXPECT_EQ(captions.last(), QStringLiteral("Lexomantis 3.0 "));
+    const QRegularExpression progress(QStringLiteral("^Lexomantis Has Processed (\\d+) Words$"));
+    int row = 0;
+    for (int i = 0; i + 1 < captions.size(); ++i) {
+        const QRegularExpressionMatch m = progress.match(captions[i]);
+        ASSERT_TRUE(m.hasMatch()) << captions[i].toStdString();
+        ASSERT_GT(m.captured(1).toInt(), row) << captions[i].toStdString();
+        row = m.captured(1).toInt();
         ASSERT_TRUE(watch.seen[i].busy) << i;
         ASSERT_TRUE(watch.seen[i].hourglass) << i;
     }
@@ -240,8 +251,9 @@ TEST_F(ProgressTest, LevelFilterLimitsTheWalkToTheRowsItLetsThrough)
     answers = {true};
     QTest::mouseClick(win->ClearWordLevel_Btn, Qt::LeftButton);
 
-    EXPECT_EQ(watch.captions().size(), kWords / 3 + 1);
-    EXPECT_EQ(watch.captions().at(kWords / 3 - 1), QStringLiteral("Lexomantis Has Processed %1 Words").arg(kWords / 3));
+    EXPECT_EQ(watch.captions().mid(watch.captions().size() - 2),
+              (QStringList{QStringLiteral("Lexomantis Has Processed %1 Words").arg(kWords / 3),
+                           QStringLiteral("Lexomantis 3.0 ")}));
     EXPECT_EQ(countWhere(QStringLiteral("LearnLevel='A'")), 0);
     EXPECT_EQ(countWhere(QStringLiteral("LearnLevel='B'")), kWords / 3 + 1);
     EXPECT_EQ(countWhere(QStringLiteral("IsChanged=1")), kWords / 3);
@@ -295,7 +307,7 @@ TEST_F(ProgressTest, SecondResetAndCloseAreHeldBackWhileTheWalkRunsAndMovesDoNot
     QTest::mouseClick(win->ClearShowTimes_Btn, Qt::LeftButton);
     learner.stop();
 
-    ASSERT_GT(ticks, 10);
+    ASSERT_GE(ticks, 2); // at the first row and the last at least
     EXPECT_EQ(questions, QStringList{kShowCountQuestion});
     EXPECT_FALSE(closed);
     EXPECT_TRUE(win->isVisible());
@@ -335,7 +347,7 @@ TEST_F(ProgressTest, FailedPostEndsTheWalkKeepsEarlierRowsAndPutsTheWindowBack)
 TEST_F(ProgressTest, KilledWalkKeepsEveryRowPostedBeforeAndTheDatabaseStaysReadable)
 {
     // The walk runs in the test program started again for this test alone, which dies by SIGKILL
-    // when the caption reaches row 100. The two share this process's folder.
+    // when the caption reaches the last row. The two share this process's folder.
     const char *const folderVariable = "LEXO_TEST_KILLED_WALK_FOLDER";
     if (!qEnvironmentVariableIsSet(folderVariable))
         qputenv(folderVariable, QFile::encodeName(dir()));
@@ -350,7 +362,8 @@ TEST_F(ProgressTest, KilledWalkKeepsEveryRowPostedBeforeAndTheDatabaseStaysReada
             jumpTo(QStringLiteral("5"));
             QTimer killer;
             QObject::connect(&killer, &QTimer::timeout, [&] {
-                if (win->windowTitle() == QStringLiteral("Lexomantis Has Processed 100 Words"))
+                if (win->windowTitle() ==
+                    QStringLiteral("Lexomantis Has Processed %1 Words").arg(kWords))
                     std::raise(SIGKILL);
             });
             killer.start(0);
@@ -363,8 +376,8 @@ TEST_F(ProgressTest, KilledWalkKeepsEveryRowPostedBeforeAndTheDatabaseStaysReada
 
     ASSERT_EQ(QDir(folder), QDir(dir()));
     EXPECT_EQ(dbValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(countWhere(QStringLiteral("ShowCount=0")), 99);
-    EXPECT_EQ(countWhere(QStringLiteral("ShowCount=0 AND Word < 'w100'")), 99);
+    EXPECT_EQ(countWhere(QStringLiteral("ShowCount=0")), kWords - 1);
+    EXPECT_EQ(countWhere(QStringLiteral("ShowCount=0 AND Word < 'w%1'").arg(kWords)), kWords - 1);
 }
 
 } // namespace

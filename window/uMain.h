@@ -375,11 +375,12 @@ private:
     std::unique_ptr<platform::WebView> FWebView;
 
     // uMainExport.cpp
-    void AppendExportEntry(const QString &Entry);
+    void AppendExportText(const QString &Text);
 
     // uMainProgress.cpp
+    // Visit gets each row and whether to show the progress and let the window paint there.
     void WalkWordSet(SqlDataSet *DataSet, bool ShowHourglass,
-                     const std::function<bool(const SqlBookmark &)> &Visit);
+                     const std::function<bool(const SqlBookmark &, bool)> &Visit);
     bool LetMessagesRun(SqlDataSet *DataSet, const SqlBookmark &At);
     bool FWalking = false;
 

@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,14 @@ void ReplaceFirst(QString &Text, const QString &Keyword, const QString &Value)
     const qsizetype at = Text.indexOf(Keyword, 0, Qt::CaseInsensitive);
     if (at >= 0)
         Text.replace(at, Keyword.size(), Value);
+}
+
+// An entry as lines of the result box: each ends with a line break, as a line added to a memo
+// does; an entry of several lines gives several lines.
+QString EntryLines(QString Entry)
+{
+    Entry.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return Entry + QLatin1Char('\n');
 }
 
 } // namespace
@@ -39,13 +49,29 @@ void TMain_Frm::Export_BtnClick()
     const bool changedOnly = TakeChangedRowsMarker(pattern);
     const SqlField isChanged = ds->findField(QStringLiteral("IsChanged"));
     int count = 0;
-    WalkWordSet(ds, false, [&](const SqlBookmark &At) {
-        if (changedOnly && !(isChanged.isValid() && isChanged.asBoolean()))
-            return true;
-        AppendExportEntry(ApplyExportPattern(pattern, ds));
-        OutPourtCounter_Lab->setText(QString::number(++count));
-        return LetMessagesRun(ds, At);
-    });
+    int shownCount = 0;
+    QString pending; // entries not yet in the box
+    // The box grows in large pieces: a row at a time it takes minutes for a large set.
+    auto showProgress = [&] {
+        AppendExportText(std::exchange(pending, {}));
+        if (count != shownCount)
+            OutPourtCounter_Lab->setText(QString::number(count));
+        shownCount = count;
+    };
+    {
+        // A walk that fails still leaves the rows it made in the box.
+        const auto flush = qScopeGuard(showProgress);
+        WalkWordSet(ds, false, [&](const SqlBookmark &At, bool ShowProgress) {
+            if (!changedOnly || (isChanged.isValid() && isChanged.asBoolean())) {
+                pending += EntryLines(ApplyExportPattern(pattern, ds));
+                ++count;
+            }
+            if (!ShowProgress)
+                return true;
+            showProgress();
+            return LetMessagesRun(ds, At);
+        });
+    }
     Export_Memo->moveCursor(QTextCursor::Start);
     Export_Memo->horizontalScrollBar()->setValue(0);
     Export_Memo->verticalScrollBar()->setValue(0);
@@ -90,18 +116,15 @@ bool TMain_Frm::TakeChangedRowsMarker(QString &Pattern)
     return true;
 }
 
-void TMain_Frm::AppendExportEntry(const QString &Entry)
+void TMain_Frm::AppendExportText(const QString &Text)
 {
-    // Each entry starts a line of its own and ends with a line break, as a line added to a memo
-    // does; an entry of several lines gives several memo lines.
+    if (Text.isEmpty())
+        return;
+    // The entries start on a line of their own, after whatever the learner left in the box.
     QTextDocument *doc = Export_Memo->document();
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
-    QString text = Entry;
-    text.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (!doc->lastBlock().text().isEmpty())
-        text.prepend(QLatin1Char('\n'));
-    cursor.insertText(text + QLatin1Char('\n'));
+    cursor.insertText(doc->lastBlock().text().isEmpty() ? Text : QLatin1Char('\n') + Text);
 }
 
 void TMain_Frm::Save_BtnClick()

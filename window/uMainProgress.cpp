@@ -6,6 +6,7 @@
 #include "uWordDM.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <optional>
 
@@ -13,6 +14,9 @@ namespace {
 
 // The jump-box word that makes "Clear Show Times" offer the level reset as well.
 const QString kResetBothWord = QStringLiteral("GxovnSdqgSrswy");
+
+// How often a walk shows its progress and lets the window paint.
+constexpr qint64 kProgressIntervalMs = 100;
 
 bool AskYes(const QString &Question)
 {
@@ -47,11 +51,13 @@ void TMain_Frm::ResetWordSetProgress(bool ClearShowTimes, bool ClearLevels)
 
     const QString caption = windowTitle();
     try {
-        WalkWordSet(q, true, [&](const SqlBookmark &At) {
-            setWindowTitle(QStringLiteral("Lexomantis Has Processed ") + QString::number(q->recNo()) +
-                           QStringLiteral(" Words"));
-            if (!LetMessagesRun(q, At))
-                return false;
+        WalkWordSet(q, true, [&](const SqlBookmark &At, bool ShowProgress) {
+            if (ShowProgress) {
+                setWindowTitle(QStringLiteral("Lexomantis Has Processed ") +
+                               QString::number(q->recNo()) + QStringLiteral(" Words"));
+                if (!LetMessagesRun(q, At))
+                    return false;
+            }
             // Each row is posted on its own: a walk that stops keeps every row before it.
             q->edit();
             if (showCounts)
@@ -72,7 +78,7 @@ void TMain_Frm::ResetWordSetProgress(bool ClearShowTimes, bool ClearLevels)
 // Walking the word set (export and reset)
 
 void TMain_Frm::WalkWordSet(SqlDataSet *DataSet, bool ShowHourglass,
-                            const std::function<bool(const SqlBookmark &)> &Visit)
+                            const std::function<bool(const SqlBookmark &, bool)> &Visit)
 {
     FWalking = true;
     Busy = true;
@@ -91,9 +97,16 @@ void TMain_Frm::WalkWordSet(SqlDataSet *DataSet, bool ShowHourglass,
             DataSet->gotoBookmark(home);
     };
     try {
+        // A caption or a box changed at every row floods the window manager and the layout: the
+        // progress is shown at the first and the last row and about every 100 ms between.
+        QElapsedTimer shown;
         DataSet->first();
         while (DataSet->isActive() && DataSet->recordCount() > 0 && !DataSet->eof()) {
-            if (!Visit(DataSet->bookmark()))
+            const bool show = !shown.isValid() || shown.hasExpired(kProgressIntervalMs) ||
+                              DataSet->recNo() >= DataSet->recordCount();
+            if (show)
+                shown.start();
+            if (!Visit(DataSet->bookmark(), show))
                 break;
             DataSet->next();
         }
@@ -119,7 +132,8 @@ void TMain_Frm::WalkWordSet(SqlDataSet *DataSet, bool ShowHourglass,
 
 bool TMain_Frm::LetMessagesRun(SqlDataSet *DataSet, const SqlBookmark &At)
 {
-    QCoreApplication::processEvents();
+    // The window paints; the learner's keys and clicks wait for the end of the walk.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A command handled meanwhile may have moved the set (back to the walk's row) or replaced
     // its rows (the walk ends).
     if (!DataSet->bookmarkValid(At))
