@@ -133,7 +133,7 @@ void TMain_Frm::WalkWordSet(SqlDataSet *DataSet, bool ShowHourglass,
 bool TMain_Frm::LetMessagesRun(SqlDataSet *DataSet, const SqlBookmark &At)
 {
     // The window paints; the learner's keys and clicks wait for the end of the walk.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LetWindowPaint();
     // A command handled meanwhile may have moved the set (back to the walk's row) or replaced
     // its rows (the walk ends).
     if (!DataSet->bookmarkValid(At))
