@@ -300,11 +300,13 @@ TEST_F(ClockTest, NewWordDuringADelayRestartsIt)
     startOn(QStringLiteral("abduct"), false);
     pickDelay(8);
     win->Next_BtnClick();
-    QTest::qWait(300);
-    ASSERT_LE(win->DelayDefinition_Timer->remainingTime(), 5750);
+    // Far enough apart that a slow machine drawing the second word cannot hide the restart.
+    QTest::qWait(1000);
+    const int before = win->DelayDefinition_Timer->remainingTime();
+    ASSERT_LE(before, 5000);
     win->Next_BtnClick();
     EXPECT_TRUE(win->Meanings_Lab->isHidden());
-    EXPECT_GT(win->DelayDefinition_Timer->remainingTime(), 5750);
+    EXPECT_GT(win->DelayDefinition_Timer->remainingTime(), before);
 }
 
 TEST_F(ClockTest, MeaningSwitchedOffDuringADelayStaysHiddenAndIsNotDelayedAfter)

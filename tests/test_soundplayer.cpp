@@ -111,6 +111,8 @@ TEST_F(SoundPlayerTest, NewSoundCutsOffTheOnePlaying)
     const auto effects = player.findChildren<QSoundEffect *>();
     ASSERT_EQ(effects.size(), 1);
     EXPECT_EQ(effects.front()->source(), QUrl::fromLocalFile(otherTone));
+    // Loaded before the program ends, so no loader thread is still at work at exit.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return effects.front()->status() == QSoundEffect::Ready; }, 5000));
 }
 
 // The test machines have no sound card: the real effect must load the file and then fail to
@@ -165,6 +167,8 @@ TEST_F(SoundPlayerTest, ApplicationPlayerPlaysWithoutObserver)
     const auto effects = qApp->findChildren<QSoundEffect *>();
     ASSERT_EQ(effects.size(), 1);
     EXPECT_EQ(effects.front()->source(), QUrl::fromLocalFile(otherTone));
+    // Loaded before the program ends, so no loader thread is still at work at exit.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return effects.front()->status() == QSoundEffect::Ready; }, 5000));
 }
 
 } // namespace
