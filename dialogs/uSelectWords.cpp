@@ -1,6 +1,7 @@
 #include "uSelectWords.h"
 
 #include "MessageBox.h"
+#include "WheelFocus.h"
 #include "ui_uSelectWords.h"
 
 #include <QButtonGroup>
@@ -84,6 +85,9 @@ void TSelectWords_Frm::SetupControls()
     orderButtons->addButton(ui->OrderItem_1, OrderZtoA);
     orderButtons->addButton(ui->OrderItem_2, OrderRandom);
     orderButtons->addButton(ui->OrderItem_3, OrderReverse);
+
+    // As on the window's pages: the wheel changes a list only once the learner is in it.
+    TakeWheelOnlyWithFocus(this);
 
     // Key preview: the dialog sees keys before the focused control does.
     installEventFilter(this);

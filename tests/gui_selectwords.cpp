@@ -1,6 +1,8 @@
 #include "MessageBox.h"
+#include "Wheel.h"
 #include "uSelectWords.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace
 {
@@ -321,6 +324,64 @@ TEST_F(SelectWordsTest, LearnLevelHintNamesTheChosenLevels)
     level->setCurrentIndex(4);
     EXPECT_EQ(level->toolTip(), "Gray or Mastered");
 }
+
+// F9, "-->", then the wheel over a list: it changes the list only once the learner is in it, as
+// on the window's pages.
+struct WheelCase {
+    const char *name;
+    const char *list;
+};
+static void PrintTo(const WheelCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SelectWordsWheel : public SelectWordsTest, public ::testing::WithParamInterface<WheelCase>
+{
+};
+
+TEST_P(SelectWordsWheel, ChangesAListOnlyOnceTheLearnerIsInIt)
+{
+    dlg->show();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    QTest::mouseClick(w<QToolButton>("More_Btn"), Qt::LeftButton);
+    // Every list counts in the condition.
+    book(5)->setChecked(true);
+    for (const char *filter : {"WordLength_Chk", "ShowCount_Chk", "GRETestTimes_Chk",
+                               "FrequencyLevel_Chk", "LearnLevel_Chk"})
+        w<QCheckBox>(filter)->setChecked(true);
+    ASSERT_TRUE(dlg->OK_BtnClick());
+    const QString before = dlg->Condition;
+
+    QComboBox *list = w<QComboBox>(GetParam().list);
+    ASSERT_FALSE(list->hasFocus());
+    // Towards the end of the list while it has room.
+    const int notch = list->currentIndex() + 1 < list->count() ? -1 : 1;
+    const QPoint pointer = pointOver(list);
+    for (int i = 0; i < 2; ++i)
+        wheelAt(dlg.get(), pointer, notch);
+    EXPECT_FALSE(list->hasFocus());
+    ASSERT_TRUE(dlg->OK_BtnClick());
+    EXPECT_EQ(dlg->Condition, before);
+
+    // The learner clicks into the list and closes what opened.
+    QTest::mouseClick(list, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(list->hasFocus());
+    wheelAt(dlg.get(), pointer, notch);
+    ASSERT_TRUE(dlg->OK_BtnClick());
+    EXPECT_NE(dlg->Condition, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SelectWordsWheel,
+                         ::testing::Values(WheelCase{"IncludeOrExclude", "SelectCbo_5"},
+                                           WheelCase{"WordLength", "Length_Cbo"},
+                                           WheelCase{"ShowCount", "Count_Cbo"},
+                                           WheelCase{"GRETestTimes", "GRETestTimes_Cbo"},
+                                           WheelCase{"FrequencyLevel", "FrequencyLevel_Cbo"},
+                                           WheelCase{"LearnLevel", "LearnLevel_Cbo"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 namespace
 {

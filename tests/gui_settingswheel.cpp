@@ -1,5 +1,6 @@
 // The mouse wheel over the Settings page scrolls the page; a list under the pointer changes only
 // once the learner is in it.
+#include "Wheel.h"
 #include "WindowFixture.h"
 
 #include "uMain.h"
@@ -8,8 +9,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
-#include <QWheelEvent>
-#include <qtestspontaneevent.h>
 
 namespace {
 
@@ -61,23 +60,6 @@ protected:
             indexes << c->currentIndex();
         return indexes;
     }
-    // The pointer in the middle of w, in the window's coordinates.
-    QPoint pointerOver(QWidget *w) const
-    {
-        const QPoint at = w->mapTo(win.get(), w->rect().center());
-        QWidget *hit = win->childAt(at);
-        EXPECT_TRUE(hit == w || w->isAncestorOf(hit)); // an editable list's own edit
-        return at;
-    }
-    // One notch of the wheel (down when negative), delivered as the platform delivers it: to the
-    // window at the pointer, which hands it to the widget there and on to its parents.
-    void wheelAt(QPoint at, int notch)
-    {
-        QWheelEvent wheel(at, win->mapToGlobal(at), QPoint(), QPoint(0, 120 * notch), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&wheel);
-        QApplication::instance()->notify(win->windowHandle(), &wheel);
-    }
 };
 
 class UnfocusedListTest : public SettingsWheelTest, public ::testing::WithParamInterface<ListCase>
@@ -92,10 +74,10 @@ TEST_P(UnfocusedListTest, WheelScrollsThePageAndLeavesTheValue)
     const int top = pageBar()->value();
     // Towards the end the page still has room to go.
     const int notch = top < pageBar()->maximum() ? -1 : 1;
-    const QPoint pointer = pointerOver(list);
+    const QPoint pointer = pointOver(list);
     ASSERT_NE(QApplication::focusWidget(), list);
     for (int i = 0; i < 3; ++i)
-        wheelAt(pointer, notch);
+        wheelAt(win.get(), pointer, notch);
     EXPECT_EQ(listIndexes(), before);
     EXPECT_NE(pageBar()->value(), top);
     EXPECT_NE(QApplication::focusWidget(), list);
@@ -123,7 +105,7 @@ TEST_F(SettingsWheelTest, WheelChangesTheSpeedOnceTheLearnerIsInTheList)
     ASSERT_EQ(win->Speed_Cbo->currentText(), QStringLiteral("3"));
     pageBar()->setValue(0);
 
-    wheelAt(pointerOver(win->Speed_Cbo), -1);
+    wheelAt(win.get(), pointOver(win->Speed_Cbo), -1);
     EXPECT_EQ(win->Speed_Cbo->currentText(), QStringLiteral("4"));
     EXPECT_EQ(win->BasicParams.SpeedSecondsPerWord, 4);
     EXPECT_EQ(pageBar()->value(), 0);
