@@ -713,6 +713,8 @@ TEST_P(TipOfTheDay, ShownAtActivationOnlyWhenSetAndAlwaysFromTheLabel)
         QStringLiteral("[Run]\nRunTimes=1\nShowTipAtStartUp=%1\n").arg(int(c.showAtStartUp)));
     start();
     tipDialogResult = c.boxWhenClosed;
+    // No frame comes here: the window is placed once the readings are over.
+    win->FrameReadIntervalMs = 1;
     QCursor::setPos(0, 0);
     win->show();
     // Activation posts the pointer message last, so once the pointer has moved it is over.
@@ -759,6 +761,24 @@ struct FrameCase {
 
 const QMargins kFrame(1, 24, 1, 1);
 const QMargins kReparenting(-330, -263, -335, -264);
+
+// Qt's own idea of the frame can lag behind the one the window manager told: the window is centred
+// by the frame the fit trusts.
+TEST_F(StartupTest, WindowIsCentredAgainWithTheFrameItWasFittedTo)
+{
+    writeSettings(QStringLiteral("[Run]\nRunTimes=4\nShowTipAtStartUp=0\n"
+                                 "[FormParam]\nWidth=600\nHeight=400\n"));
+    screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    TMain_Frm::FrameMarginsForTesting = [] { return kFrame; };
+    start();
+    win->show();
+    ASSERT_TRUE(processUntil([&] { return win->size() == QSize(600, 400).shrunkBy(kFrame); }));
+    QCoreApplication::processEvents();
+    const QRect outer = win->geometry().marginsAdded(kFrame);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((outer.center() - screen.center()).manhattanLength(), 3)
+        << outer.x() << ',' << outer.y();
+}
 
 class FrameReadings : public StartupTest,
                       public ::testing::WithParamInterface<std::tuple<FrameCase, bool>>
@@ -822,6 +842,7 @@ TEST_F(StartupTest, JumpBoxHasTheFocusOnceTheWindowIsActive)
 {
     writeSettings(QStringLiteral("[Run]\nRunTimes=1\nShowTipAtStartUp=0\nLastWord=benign\n"));
     start();
+    win->FrameReadIntervalMs = 1;
     QCursor::setPos(0, 0);
     win->show();
     ASSERT_TRUE(processUntil([&] { return QCursor::pos() == selectWordsCorner(); }));
@@ -829,6 +850,35 @@ TEST_F(StartupTest, JumpBoxHasTheFocusOnceTheWindowIsActive)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(win->GetCurrentWord(), QStringLiteral("benign"));
 }
+
+// At a first run the window manager tells the frame only after the activation (and the tip): the
+// pointer goes to the Select button where it stands once the window is fitted to that frame.
+class PointerAtFirstRun : public StartupTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(PointerAtFirstRun, LandsOnTheSelectButtonOfTheFittedWindow)
+{
+    const bool tip = GetParam();
+    writeSettings(QStringLiteral("[Run]\nShowTipAtStartUp=%1\n").arg(int(tip)));
+    const auto framed = std::make_shared<bool>(false);
+    TMain_Frm::FrameMarginsForTesting = [framed] { return *framed ? kFrame : QMargins(); };
+    start();
+    QCursor::setPos(0, 0);
+    win->show();
+    // Activated: the tip has come and gone, or the jump box has taken the focus.
+    ASSERT_TRUE(processUntil(
+        [&] { return tip ? tipDialogs == 1 : win->focusWidget() == win->JumpTo_Edt; }));
+    *framed = true;
+    const QSize fitted = QSize(904, 614).shrunkBy(kFrame);
+    ASSERT_TRUE(
+        processUntil([&] { return win->size() == fitted && QCursor::pos() != QPoint(0, 0); }));
+    EXPECT_EQ(QCursor::pos(), selectWordsCorner());
+}
+
+INSTANTIATE_TEST_SUITE_P(, PointerAtFirstRun, ::testing::Bool(), [](const auto &info) {
+    return std::string(info.param ? "WithTheTip" : "WithoutTheTip");
+});
 
 // ------------------------------------------------------------------------------------------------
 // End to end

@@ -268,6 +268,7 @@ void TMain_Frm::NoteFrameMargins()
         [this] {
             FitStartSizeToFrame();
             CentreOnScreen();
+            FPlacement.asked();
         },
         Qt::QueuedConnection);
 }
@@ -283,13 +284,17 @@ QMargins TMain_Frm::ReadFrameMargins() const
 }
 
 // The window manager may tell the frame without an event of the window's own, so after the first
-// showing the frame is read again a few times, until it is known.
+// showing the frame is read again a few times, until it is known. When the readings are over the
+// window is taken as placed, whatever came.
 void TMain_Frm::ReadFrameLater(int readings)
 {
-    if (FFit.fitted() || readings <= 0)
+    if (FPlacement.done())
         return;
+    if (readings <= 0)
+        return FPlacement.finish();
     QTimer::singleShot(FrameReadIntervalMs, this, [this, readings] {
-        NoteFrameMargins();
+        if (!FFit.fitted())
+            NoteFrameMargins();
         ReadFrameLater(readings - 1);
     });
 }
@@ -300,9 +305,13 @@ void TMain_Frm::CentreOnScreen()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize outer = size().grownBy(FFit.frame());
-    move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-         area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    const QMargins frame = FFit.frame();
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                        area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    // The client is placed by the frame the fit trusts: Qt's own frame of the window can still be
+    // the one from before the window manager framed it, and would leave the window off centre.
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
 void TMain_Frm::FormShow()
@@ -320,7 +329,9 @@ void TMain_Frm::FormActivate()
     // The window's focus goes to its first control, the jump box, unless one has it already.
     if (!focusWidget() || focusWidget() == this)
         JumpTo_Edt->setFocus();
-    QCoreApplication::postEvent(this, new PointAtSelectWordsEvent);
+    // Where the button is on the screen is known once the window stands where the learner sees
+    // it; the tip of the day usually outlasts that, a start without it does not.
+    FPlacement.whenDone([this] { QCoreApplication::postEvent(this, new PointAtSelectWordsEvent); });
 }
 
 void TMain_Frm::ShowTipOfTheDay(bool AtStartup)
@@ -393,6 +404,7 @@ void TMain_Frm::showEvent(QShowEvent *event)
     NoteFrameMargins();
     if (!FShownOnce) {
         FShownOnce = true;
+        FPlacement.watch(windowHandle());
         // Centred on the screen at its first showing.
         CentreOnScreen();
         ReadFrameLater(FrameReadings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommonDialogs.h"
+#include "FirstPlacement.h"
 #include "FocusFrame.h"
 #include "WebView.h"
 #include "WindowFit.h"
@@ -309,6 +310,7 @@ private:
     void ReadFrameLater(int readings);
     void CentreOnScreen();
     WindowFit FFit; // the outer size at start and the frame the shown window has
+    FirstPlacement FPlacement;
     // The private message posted to itself after activation.
     static constexpr int WM_POINT_AT_SELECT_WORDS = 0x8001;
     bool FShownOnce = false;
